@@ -1,0 +1,1 @@
+// The SDL window edge (filled in by the window and main loop code).

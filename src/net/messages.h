@@ -1,0 +1,28 @@
+// The message catalogue: one sender per line the two ends exchange.
+#pragma once
+
+#include "rules/end.h"
+
+void sendAttack(End& e, int attacker, int defender);
+void sendMove(End& e, int piece, int region, int slot);
+void sendSkipCards(End& e);
+void sendCombatCard(End& e, int card);
+void sendSpecialCard(End& e, int card);
+void sendAcknowledge(End& e);
+void sendRetreat(End& e, int piece, int region, int slot);
+void sendChat(End& e, const char* text);
+void sendCycleRegion(End& e, int region);
+void sendAmbushStrike(End& e);
+void sendClaimRegion(End& e, int region);
+void sendAmbushDecline(End& e);
+void sendSubstitute(End& e);
+void sendSideChoice(End& e, int button);
+void sendGameStart(End& e);
+void sendSwap(End& e, int a, int b);
+void sendPlace(End& e, int piece, int region, int slot);
+void sendReady(End& e, int button);
+void sendConcede(End& e);
+void sendUndoRequest(End& e);
+void sendUndoGrant(End& e);
+void sendStatus(End& e);
+void sendScore(End& e);

@@ -1,0 +1,15 @@
+// Moves and combat, with the pieces that have rules of their own.
+#pragma once
+
+#include "rules/end.h"
+
+bool movePiece(End& e, int piece, int region, int slot);  // true: choose a target now
+void attackPiece(End& e, int attacker, int defender);
+void startCombat(End& e, int piece);
+void ambushDecline(End& e);
+void ambushStrike(End& e);
+bool canSubstitute(const Game& g);
+void substitutePiece(End& e);
+void retreatPiece(End& e, int piece, int region, int slot);
+void resolveCombat(End& e);
+void afterCombat(End& e);

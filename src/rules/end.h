@@ -1,0 +1,66 @@
+// One end of a match: its Game, snapshots, sides, selection, console and hooks.
+#pragma once
+
+#include <cstdint>
+
+#include "app/console.h"
+#include "app/random.h"
+#include "data/game_text.h"
+#include "rules/game.h"
+
+enum CursorKind : int32_t {
+    kCursorAct = 0,
+    kCursorWaiting = 1,
+    kCursorContinue = 2,
+    kCursorContinueWaiting = 3,
+};
+
+constexpr int kMessageLineSize = 2560;
+constexpr int kScoreTextSize = 1040;
+
+// What an end asks of the world around it. The program connects these to the
+// socket, the SDL event queue and the window; a test connects them to an
+// in-memory link and counters. Every hook may be null.
+struct EndHooks {
+    void* user;
+    bool (*sendLine)(void* user, const char* line);
+    void (*requestRedraw)(void* user);
+    void (*setCursor)(void* user, int cursor);
+    void (*toggleFullscreen)(void* user);
+    void (*exitProgram)(void* user, int status);
+};
+
+struct End {
+    Game game;
+    Game snapshots[kSideCount];   // turn-start snapshots, by side
+    int32_t localSide;
+    int32_t remoteSide;
+    bool isServer;
+    int32_t selected;             // selected piece, -1 none
+    int32_t cursor;               // the cursor the rules chose last
+    bool piecesRecoloured;        // side 1's pieces got their colours (once per program life)
+    bool cardsRecoloured;         // the same for side 1's cards
+    Random rng;
+    const GameText* texts;        // the loaded data file texts (never null in play)
+    Console console;
+    char messageLine[kMessageLineSize];
+    char scoreBuffer[kScoreTextSize];
+    EndHooks hooks;
+};
+
+// Zeroes the end and sets what must hold before the program entry: the
+// console emptied, sides from the role, no selection. Does not touch texts
+// or hooks beyond clearing them.
+void endInit(End& e, bool isServer);
+
+// Hook helpers: each does nothing when the hook is missing.
+bool endSendLine(End& e, const char* line);
+void endRequestRedraw(End& e);
+void endSetCursor(End& e, int cursor);
+void endToggleFullscreen(End& e);
+void endExit(End& e, int status);
+
+// Text of a GameText entry, or "" without texts.
+const char* endText(const End& e, int entry);
+// Adds a system line (kind 2) to the end's message log.
+void endLogSystem(End& e, const char* text);
