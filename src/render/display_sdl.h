@@ -1,0 +1,21 @@
+// The window: its size, window/full-screen switching, resizes and the projection.
+#pragma once
+
+#include <cstdint>
+
+struct Display {
+    int32_t windowWidth, windowHeight;
+    int32_t savedWidth, savedHeight;
+    uint32_t largestArea;
+    void* surface;          // SDL_Surface* of the last video mode, null before
+    bool fullScreen;
+};
+
+extern Display display;
+
+void displayInit(bool fullScreen);      // the values before start-up step 10
+void toggleDisplayMode();               // exits with 2 when no mode can be set
+void resizeWindow(int width, int height);
+void setProjection(int width, int height);
+void desktopSize(int& width, int& height);
+void requestRedraw();                   // pushes one SDL_VIDEOEXPOSE event

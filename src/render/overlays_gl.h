@@ -1,0 +1,11 @@
+// Overlays in window pixels: the console, the hover panel and text lines with a caret.
+#pragma once
+
+#include "app/text_line.h"
+#include "rules/end.h"
+
+void beginWindowOverlay();
+void endWindowOverlay();
+void drawTextLine(const TextLine& line, int x, int y, int font);
+void drawConsole(End& e);
+void drawHoverPanel(End& e);

@@ -1,0 +1,13 @@
+// Fonts and text drawn into the OpenGL frame.
+#pragma once
+
+#include <cstdint>
+
+enum FontIndex { kFontSmall = 0, kFontMedium = 1, kFontLarge = 2 };
+
+bool loadFonts();                              // "arial.ttf" at 10, 13, 21
+void setFontColour(uint8_t r, uint8_t g, uint8_t b);
+bool renderText(const char* text, int font);
+void blitText(int x, int y);
+int drawText(int x, int y, const char* text, int font);
+int drawWrappedText(double left, double top, double right, const char* text, int font);
