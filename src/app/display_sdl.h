@@ -18,4 +18,5 @@ void toggleDisplayMode();               // exits with 2 when no mode can be set
 void resizeWindow(int width, int height);
 void setProjection(int width, int height);
 void desktopSize(int& width, int& height);
-void requestRedraw();                   // pushes one SDL_VIDEOEXPOSE event
+// Pushes one SDL_VIDEOEXPOSE event (the main loop draws one frame for it).
+void requestRedraw();
