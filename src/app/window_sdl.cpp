@@ -1,1 +1,0 @@
-// The SDL window edge (filled in by the window and main loop code).
