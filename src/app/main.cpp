@@ -1,7 +1,96 @@
 // Program entry: start-up in its fixed order, then the main loop.
-#include <cstdio>
+#include <SDL.h>
+#include <SDL_ttf.h>
 
-int main(int, char**) {
-    std::printf("Warboard\n");
-    return 0;
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/clock.h"
+#include "app/connection_screen_sdl.h"
+#include "app/display_sdl.h"
+#include "app/main_loop_sdl.h"
+#include "app/options.h"
+#include "app/program_sdl.h"
+#include "app/random.h"
+#include "data/data_file.h"
+#include "net/peer_link.h"
+#include "render/pictures_gl.h"
+#include "render/text_gl.h"
+#include "rules/phases.h"
+#include "rules/setup.h"
+
+namespace {
+
+AppSettings gSettings;
+GameText gTexts;
+
+void shutdownLibraries() {
+    TTF_Quit();
+    SDL_Quit();
+}
+
+// SDL 1.2 falls back to a text-terminal driver when there is no display,
+// which floods the terminal: refuse to start instead.
+bool displayAvailable() {
+    const char* display = std::getenv("DISPLAY");
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    return (display && display[0] != '\0') || (driver && driver[0] != '\0');
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::atexit(shutdownLibraries);
+    if (!parseOptions(gSettings, argc, argv)) std::exit(-1);
+    std::memcpy(playerNames, gSettings.playerNames, sizeof playerNames);
+
+    if (!displayAvailable()) {
+        std::printf("SDLInit: no display (set DISPLAY to run the game in a window)\n");
+        std::exit(-2);
+    }
+    if (SDL_Init(SDL_INIT_VIDEO) == -1) {
+        std::printf("SDLInit: %s\n", SDL_GetError());
+        std::exit(-2);
+    }
+    if (TTF_Init() == -1) {
+        std::printf("TTF_Init: %s\n", SDL_GetError());
+        std::exit(-3);
+    }
+    if (!loadFonts()) {
+        std::printf("Could not load fonts\n");
+        std::exit(-4);
+    }
+    SDL_WM_SetCaption("Warboard", "Warboard");
+    loadPictures();
+    SDL_EnableUNICODE(1);
+    SDL_EnableKeyRepeat(500, 30);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+
+    displayInit(gSettings.fullScreen);
+    display.fullScreen = !display.fullScreen;
+    toggleDisplayMode();
+
+    End& e = programEnd();
+    endInit(e, gSettings.isServer);
+    connectProgramHooks(e);
+    e.texts = &gTexts;
+    setCursor(kCursorAct);
+    seedRandomFromClock(e.rng, SDL_GetTicks());
+    initGame(e);
+
+    int loaded = loadDataFile("saga.dat", e.game, gTexts);
+    if (loaded != 0) std::exit(loaded);
+
+    ConnectionOptions connection{gSettings.isServer, gSettings.portOption, gSettings.serverHost, &gTexts};
+    runConnectionScreen(connection);
+
+    setProjection(display.windowWidth, display.windowHeight);
+    requestRedraw();
+    resetBoard(e);
+    clockUpdate(SDL_GetTicks());
+    e.console.panelLines.current = -4;
+    startPanelAnimation(e.console, 4, 600);
+    enterChooseSide(e);
+    mainLoop(e);
 }

@@ -1,0 +1,241 @@
+// The screen before a match: the server waits, the client types the server's address.
+#include "app/connection_screen_sdl.h"
+
+#include <SDL.h>
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/address_history.h"
+#include "app/clock.h"
+#include "app/connection_keys.h"
+#include "app/display_sdl.h"
+#include "app/key_dispatch.h"
+#include "net/peer_link.h"
+#include "render/overlays_gl.h"
+#include "render/pictures_gl.h"
+#include "render/text_gl.h"
+
+namespace {
+
+constexpr int kTextBufferSize = 1024;
+constexpr uint32_t kDotStepMs = 400;
+constexpr uint32_t kTransitionMs = 1000;
+
+struct ConnectionScreen {
+    ConnectionOptions options;
+    AddressHistory history;
+    AddressBox box;
+    char failureText[kTextBufferSize];
+    char waitingText[kTextBufferSize];
+    uint32_t dotStep;
+    bool connected;
+    bool transition;
+    uint32_t connectTime;
+    char usedAddress[kHistoryEntrySize];
+};
+
+ConnectionScreen gScreen;
+
+const char* text(int entry) { return gScreen.options.texts ? gameText(*gScreen.options.texts, entry) : ""; }
+
+void quit() {
+    std::fflush(stdout);
+    std::exit(0);
+}
+
+void markConnected() {
+    clockUpdate(SDL_GetTicks());
+    gScreen.connected = true;
+    gScreen.transition = true;
+    gScreen.connectTime = clockNow();
+}
+
+void tryToConnect() {
+    std::snprintf(gScreen.usedAddress, sizeof gScreen.usedAddress, "%s", textJoined(gScreen.box.line));
+    if (connectToServer(gScreen.usedAddress, gScreen.options.port, *gScreen.options.texts, kGreetingWaitMs)) {
+        markConnected();
+        return;
+    }
+    // Entry 13 holds two string conversions (checked when the data file was read).
+    std::snprintf(gScreen.failureText, sizeof gScreen.failureText, text(kTextFailureFormat), gScreen.usedAddress,
+                  connectError);
+}
+
+void handleKey(const SDL_keysym& key) {
+    const bool ctrlAlt = (key.mod & kModCtrlAlt) != 0;
+    if (key.sym == SDLK_ESCAPE || (ctrlAlt && key.sym == SDLK_F4)) quit();
+    if (ctrlAlt && (key.sym == SDLK_RETURN || key.sym == SDLK_f)) {
+        toggleDisplayMode();
+        return;
+    }
+    if (gScreen.options.isServer) return;
+    if (boxHandleKey(gScreen.box, gScreen.history, key.sym, key.unicode) == kBoxConnect) tryToConnect();
+    requestRedraw();
+}
+
+void handleEvent(const SDL_Event& ev) {
+    if (gScreen.transition && ev.type != SDL_VIDEOEXPOSE) return;
+    switch (ev.type) {
+        case SDL_KEYDOWN:
+            handleKey(ev.key.keysym);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (gScreen.options.isServer) break;
+            requestRedraw();
+            if (ev.button.button == SDL_BUTTON_WHEELUP) boxSelectOlder(gScreen.box, gScreen.history);
+            if (ev.button.button == SDL_BUTTON_WHEELDOWN) boxSelectNewer(gScreen.box, gScreen.history);
+            break;
+        case SDL_QUIT:
+            quit();
+            break;
+        case SDL_VIDEORESIZE:
+            resizeWindow(ev.resize.w, ev.resize.h);
+            break;
+        case SDL_VIDEOEXPOSE:
+            drawConnectionScreen();
+            break;
+        default:
+            break;
+    }
+}
+
+// Work of a pass without events; true when something was done.
+bool idlePass() {
+    clockUpdate(SDL_GetTicks());
+    if (gScreen.transition) {
+        requestRedraw();
+        return true;
+    }
+    bool busy = false;
+    if (gScreen.options.isServer) {
+        if (acceptOpponent()) {
+            markConnected();
+            busy = true;
+        }
+        uint32_t step = clockNow() / kDotStepMs;
+        if (step > gScreen.dotStep) {
+            gScreen.dotStep = step;
+            requestRedraw();
+            busy = true;
+        }
+    } else if (textBlinkChanged(gScreen.box.line)) {
+        requestRedraw();
+        busy = true;
+    }
+    return busy;
+}
+
+void leave() {
+    if (!gScreen.options.isServer) historyWrite(gScreen.history, kHistoryFile, gScreen.usedAddress);
+}
+
+}  // namespace
+
+void runConnectionScreen(const ConnectionOptions& options) {
+    gScreen = ConnectionScreen{};
+    gScreen.options = options;
+    if (!options.isServer) historyRead(gScreen.history, kHistoryFile);
+    boxStart(gScreen.box, gScreen.history, options.presetAddress);
+    if (options.isServer) startServer(options.port);
+    clockUpdate(SDL_GetTicks());
+    gScreen.dotStep = clockNow() / kDotStepMs;
+    requestRedraw();
+
+    SDL_Event ev;
+    for (;;) {
+        if (gScreen.connected && !gScreen.transition) break;
+        if (SDL_PollEvent(&ev)) {
+            handleEvent(ev);
+            continue;
+        }
+        // Waiting for an opponent or for keys: rest a little rather than spin.
+        if (!idlePass()) SDL_Delay(2);
+    }
+    leave();
+}
+
+void drawConnectionScreen() {
+    const int width = display.windowWidth;
+    const int height = display.windowHeight;
+    double b = 1, g = 0, k = 1;
+    if (gScreen.transition) {
+        double t = static_cast<double>(clockNow() - gScreen.connectTime) / 1000.0;
+        if (t > kTransitionMs / 1000.0) gScreen.transition = false;
+        b = std::clamp(1.25 - 1.5 * t, 0.25, 1.0);
+        g = std::min(2 * t, 1.0);
+        k = std::max(1 - 2 * t, 0.0);
+    }
+
+    glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluOrtho2D(0, width, 0, height);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glClearColor(static_cast<float>(b), static_cast<float>(b), static_cast<float>(b), 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+
+    const double s = std::min(std::min(width, height), 500);
+    const double d = s / 500 * 85;
+    const double size = g * 1.1 * std::max(width, height) + (1 - g) * d;
+    const double shift = -150 * k;
+    const int cx = width / 2;
+    const int cy = height / 2;
+
+    // The emblem: a corner of the board atlas, upright.
+    if (texturesPresent) {
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, boardTexture);
+    } else {
+        glDisable(GL_TEXTURE_2D);
+    }
+    glColor3d(b, b, b);
+    const double u0 = 895 / 1024.0, u1 = 1024 / 1024.0, v0 = 740 / 1024.0, v1 = 869 / 1024.0;
+    const double x0 = cx - size + shift, x1 = cx + size + shift;
+    const double y0 = cy - 1.2 * size + 8 * k, y1 = cy + 0.8 * size + 8 * k;
+    glBegin(GL_QUADS);
+    glTexCoord2d(u0, v1); glVertex2d(x0, y0);
+    glTexCoord2d(u1, v1); glVertex2d(x1, y0);
+    glTexCoord2d(u1, v0); glVertex2d(x1, y1);
+    glTexCoord2d(u0, v0); glVertex2d(x0, y1);
+    glEnd();
+    glDisable(GL_TEXTURE_2D);
+
+    if (!gScreen.connected) {
+        const double e = s / 500 * 28;
+        const double left = x1;
+        if (!gScreen.options.isServer) {
+            if (gScreen.box.fromHistory) glColor3d(0.85, 0.85, 0.95);
+            else glColor3d(0.85, 0.85, 0.85);
+            glBegin(GL_QUADS);
+            glVertex2d(left, cy - 15 + e);
+            glVertex2d(left + 300, cy - 15 + e);
+            glVertex2d(left + 300, cy + 15 + e);
+            glVertex2d(left, cy + 15 + e);
+            glEnd();
+            setFontColour(127, 127, 127);
+            drawText(static_cast<int>(left), static_cast<int>(cy - 27 + e), text(kTextAddressPrompt), kFontSmall);
+            if (gScreen.failureText[0] != '\0')
+                drawText(static_cast<int>(left), static_cast<int>(cy + 20 + e), gScreen.failureText, kFontMedium);
+            setFontColour(0, 0, 0);
+            drawTextLine(gScreen.box.line, static_cast<int>(left + 5), static_cast<int>(cy - 15 + e + 8), kFontLarge);
+        } else {
+            static const char* const kDots[6] = {"", ".", "..", "...", "....", "....."};
+            // Entry 12 holds one string conversion (checked when the data file was read).
+            std::snprintf(gScreen.waitingText, sizeof gScreen.waitingText, text(kTextWaitingFormat),
+                          kDots[gScreen.dotStep % 6]);
+            setFontColour(0, 0, 0);
+            drawText(static_cast<int>(left + 5), static_cast<int>(cy - 15 + e + 8), gScreen.waitingText, kFontLarge);
+        }
+    }
+    glDisable(GL_BLEND);
+    SDL_GL_SwapBuffers();
+}
