@@ -1,0 +1,66 @@
+// The console's seven commands, typed on the chat line or reached by the function keys.
+#include "app/console_commands.h"
+
+#include <cstring>
+
+#include "net/messages.h"
+#include "rules/phases.h"
+
+void commandUndo(End& e) {
+    // Only the opponent can grant an undo; the request just asks for it.
+    if (undoAvailable(e, e.localSide)) {
+        endLogSystem(e, endText(e, kTextUndoAsked));
+        sendUndoRequest(e);
+    } else {
+        endLogSystem(e, endText(e, kTextUndoRefused));
+    }
+}
+
+void commandConcede(End& e) {
+    if (isPlaying(e.game)) {
+        // Sent first, so the opponent ends the match in the same order as here.
+        sendConcede(e);
+        concede(e, e.remoteSide);
+        endLogSystem(e, endText(e, kTextYouConceded));
+    } else {
+        endLogSystem(e, endText(e, kTextConcedeRefused));
+    }
+}
+
+void commandStatus(End& e) {
+    endLogSystem(e, statusText(e));
+    sendStatus(e);
+}
+
+void commandScore(End& e) {
+    endLogSystem(e, scoreText(e));
+    sendScore(e);
+}
+
+void commandHelp(End& e) {
+    endLogSystem(e, endText(e, kTextHelp1));
+    endLogSystem(e, endText(e, kTextHelp2));
+}
+
+bool runCommand(End& e, const char* text) {
+    // The whole text must be the word: "help me", " help" and "Help" are chat.
+    if (!text) return false;
+    if (std::strcmp(text, "undo") == 0) {
+        commandUndo(e);
+    } else if (std::strcmp(text, "concede") == 0) {
+        commandConcede(e);
+    } else if (std::strcmp(text, "status") == 0) {
+        commandStatus(e);
+    } else if (std::strcmp(text, "score") == 0) {
+        commandScore(e);
+    } else if (std::strcmp(text, "help") == 0) {
+        commandHelp(e);
+    } else if (std::strcmp(text, "fullscreen") == 0) {
+        endToggleFullscreen(e);
+    } else if (std::strcmp(text, "exit") == 0) {
+        endExit(e, 0);
+    } else {
+        return false;
+    }
+    return true;
+}
