@@ -1,0 +1,9 @@
+# Tests of the real program: the executable in build/run under private X servers.
+set(REAL_DIR ${CMAKE_SOURCE_DIR}/tests/real)
+foreach(name usage no_display truncated_data escape two_programs)
+  add_test(NAME real_${name} COMMAND bash ${REAL_DIR}/${name}_test.sh)
+  set_tests_properties(real_${name} PROPERTIES
+    ENVIRONMENT "WB_BUILD_DIR=${CMAKE_BINARY_DIR}"
+    TIMEOUT 300)
+endforeach()
+set_tests_properties(real_two_programs PROPERTIES RUN_SERIAL TRUE)

@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# Shared helpers of the real-program tests: private X servers, private run folders, cleanup.
+set -u
+BUILD=${WB_BUILD_DIR:?WB_BUILD_DIR must name the build folder}
+WHERE="$BUILD/where"
+PIDS=()
+TMPDIRS=()
+
+cleanup() {
+  for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null; done
+  sleep 0.2
+  for p in "${PIDS[@]}"; do kill -9 "$p" 2>/dev/null; done
+  for d in "${TMPDIRS[@]}"; do rm -rf "$d"; done
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# A fresh copy of build/run in a temporary folder, named in RUN.
+make_run_dir() {
+  RUN=$(mktemp -d /tmp/wb_real.XXXXXX)
+  cp -r "$BUILD/run/." "$RUN/"
+  TMPDIRS+=("$RUN")
+}
+
+# Starts a private X server; its display (":N") is put in XDISPLAY.
+start_x() {
+  local fdfile
+  fdfile=$(mktemp /tmp/wb_xfd.XXXXXX)
+  TMPDIRS+=("$fdfile")
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fdfile" >/dev/null 2>&1 &
+  PIDS+=($!)
+  for _ in $(seq 100); do
+    [ -s "$fdfile" ] && break
+    sleep 0.1
+  done
+  [ -s "$fdfile" ] || fail "Xvfb did not start"
+  XDISPLAY=":$(head -n1 "$fdfile")"
+}
+
+# Waits until a window named Warboard is visible on the display; prints its id.
+wait_window() {
+  local display=$1 id=""
+  for _ in $(seq 150); do
+    id=$(DISPLAY=$display xdotool search --onlyvisible --name Warboard 2>/dev/null | head -n1)
+    [ -n "$id" ] && break
+    sleep 0.1
+  done
+  [ -n "$id" ] || fail "no Warboard window on $display"
+  echo "$id"
+}
+
+# Waits until a file contains a fixed text (default 15 s).
+wait_text() {
+  local file=$1 text=$2 limit=${3:-150}
+  for _ in $(seq "$limit"); do
+    grep -qF -- "$text" "$file" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  echo "--- $file" >&2
+  tail -n 30 "$file" >&2
+  fail "'$text' did not appear in $file"
+}
+
+# Waits for a child process to end; its exit status goes to EXIT_STATUS.
+wait_exit() {
+  local pid=$1
+  for _ in $(seq 150); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      wait "$pid"
+      EXIT_STATUS=$?
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "process $pid did not end"
+}
+
+# Clicks a window position with the left button (or the button given).
+click() {
+  local display=$1 x=$2 y=$3 button=${4:-1}
+  DISPLAY=$display xdotool mousemove "$x" "$y" sleep 0.15 click "$button"
+  sleep 0.25
+}
+
+# The window position of an object: where <phase> <side> <kind> <index>.
+where() {
+  local run=$1 phase=$2 side=$3 kind=$4 index=$5
+  "$WHERE" "$run/saga.dat" "$phase" "$side" 500 500 | awk -v k="$kind" -v i="$index" '$1 == k && $2 == i { print $3, $4 }'
+}
+
+# Screenshot of the whole screen of a display.
+shot() {
+  local display=$1 file=$2
+  DISPLAY=$display import -window root "$file"
+}
+
+# Number of pixels of exactly one colour in a picture.
+count_colour() {
+  local file=$1 colour=$2
+  convert "$file" -fill black +opaque "$colour" -fill white -opaque "$colour" -format '%[fx:mean*w*h]' info: |
+    awk '{ printf "%d\n", $1 + 0.5 }'
+}

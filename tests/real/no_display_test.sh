@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Without any display the program refuses to start with one clear line, not a terminal full of garbage.
+source "$(dirname "$0")/lib.sh"
+make_run_dir; run=$RUN
+cd "$run"
+out=$(env -u DISPLAY -u SDL_VIDEODRIVER timeout 10 ./warboard 2>&1); status=$?
+[ "$status" -ne 0 ] || fail "started without a display"
+[ "$status" -ne 124 ] || fail "hung without a display"
+lines=$(printf '%s\n' "$out" | wc -l)
+[ "$lines" -le 2 ] || { echo "$out" | head >&2; fail "printed $lines lines"; }
+printf '%s' "$out" | grep -q "display" || fail "the message does not mention the display: $out"
+echo "no-display test passed"

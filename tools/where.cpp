@@ -1,0 +1,49 @@
+// Prints where the game draws its buttons, pieces and regions, for scripted clicks.
+//
+// Usage: where <saga.dat> <choose|setup> <localSide> <width> <height>
+// Lays a match out exactly as the game does for that phase and local side,
+// then prints one line per object: "<kind> <index> <x> <y>" in window pixels
+// (y from the top, as the mouse reports it).
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "app/clock.h"
+#include "data/data_file.h"
+#include "render/camera.h"
+#include "rules/phases.h"
+#include "rules/setup.h"
+
+namespace {
+void print(const End& e, const char* kind, int index, const BoardObject& o, int w, int h) {
+    double px, py;
+    if (boardToWindow(e.game, e.localSide, w, h, o.target.x, o.target.y, o.target.z, px, py))
+        std::printf("%s %d %d %d\n", kind, index, static_cast<int>(px), static_cast<int>(py));
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 6) {
+        std::fprintf(stderr, "usage: %s <saga.dat> <choose|setup> <localSide> <width> <height>\n", argv[0]);
+        return 2;
+    }
+    static GameText texts;
+    auto e = std::make_unique<End>();
+    endInit(*e, true);
+    e->texts = &texts;
+    if (loadDataFile(argv[1], e->game, texts) != 0) return 1;
+    const int side = std::atoi(argv[3]) == 0 ? 0 : 1;
+    const int w = std::atoi(argv[4]);
+    const int h = std::atoi(argv[5]);
+    e->localSide = side;
+    e->remoteSide = 1 - side;
+    clockUpdate(1000);
+    resetBoard(*e);
+    if (std::strcmp(argv[2], "setup") == 0) startNewGame(*e);
+    else enterChooseSide(*e);
+    for (int b = 0; b < kButtonCount; ++b) print(*e, "button", b, e->game.buttons[b], w, h);
+    for (int p = 0; p < kPieceCount; ++p) print(*e, "piece", p, e->game.pieces[p], w, h);
+    for (int r = 0; r < kRegionCount; ++r) print(*e, "region", r, e->game.regions[r], w, h);
+    return 0;
+}
