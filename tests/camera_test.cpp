@@ -28,11 +28,6 @@ const double kCot = 1.0 / std::tan(32.5 * 3.14159265358979323846 / 180.0);
 
 }  // namespace
 
-// TEMPORARY until the data loader lands: test_support links against it.
-#include "data/data_file.h"
-__attribute__((weak)) int loadDataFile(const char*, Board&, GameText&) { return 0; }
-__attribute__((weak)) void constructBoard(Board&) {}
-
 TEST(Camera, EyeDistanceAndShiftFollowTheWindow) {
     EXPECT_NEAR(cameraEyeZ(500, 500), -556.818, 0.001);
     EXPECT_NEAR(cameraShift(0, 500), 44.444, 0.001);

@@ -1,0 +1,171 @@
+// Overlays in window pixels: the console, the hover panel and text lines with a caret.
+#include "render/overlays_gl.h"
+
+#include <SDL.h>
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <cmath>
+#include <utility>
+
+#include "app/display_sdl.h"
+#include "objects/board_geometry.h"
+#include "render/camera.h"
+#include "render/text_gl.h"
+
+namespace {
+// Text colours of the message log by line kind: the opponent's chat, our own
+// chat (and the input line), system lines.
+constexpr uint8_t kKindColours[3][3] = {{1, 128, 255}, {255, 128, 1}, {204, 204, 204}};
+constexpr int kMaxLogRows = 41;
+
+void setKindColour(int kind) {
+    if (kind < 0 || kind > 2) kind = kLogSystem;
+    setFontColour(kKindColours[kind][0], kKindColours[kind][1], kKindColours[kind][2]);
+}
+
+// The object the hover index and kind name, or null.
+const BoardObject* hoveredObject(const Game& g) {
+    const int i = g.hoverIndex;
+    switch (g.hoverKind) {
+        case kHoverPiece:
+            return isPieceIndex(i) ? &g.pieces[i] : nullptr;
+        case kHoverRegion:
+            return isRegionIndex(i) ? &g.regions[i] : nullptr;
+        case kHoverCard:
+            return isCardIndex(i) ? &g.cards[i] : nullptr;
+        case kHoverButton:
+            if (i < 0 || i >= kButtonCount) return nullptr;
+            return (g.buttons[i].hoverable && g.buttons[i].pressed) ? &g.buttons[i] : nullptr;
+        default:
+            return nullptr;
+    }
+}
+}  // namespace
+
+void beginWindowOverlay() {
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    gluOrtho2D(0, display.windowWidth, 0, display.windowHeight);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+}
+
+void endWindowOverlay() {
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+}
+
+void drawTextLine(const TextLine& line, int x, int y, int font) {
+    const int before = drawText(x, y, line.left, font);
+    const int caretX = x + before;
+    // The caret is drawn over the first character after it.
+    if (line.blinkPhase == 1) drawText(caretX, y, "|", font);
+    drawText(caretX, y, line.right, font);
+}
+
+void drawConsole(End& e) {
+    Console& c = e.console;
+    updatePanelLines(c);
+    const double p = c.panelLines.current;
+    const int w = display.windowWidth;
+
+    glDisable(GL_TEXTURE_2D);
+    beginWindowOverlay();
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    // A 70 % opaque gradient from black at the bottom to grey at the top.
+    glBegin(GL_QUADS);
+    glColor4d(0, 0, 0, 0.7);
+    glVertex2d(0, 1);
+    glVertex2d(w, 1);
+    glColor4d(0.4, 0.4, 0.4, 0.7);
+    glVertex2d(w, 12 * p + 5);
+    glVertex2d(0, 12 * p + 5);
+    glEnd();
+
+    int n = p < 1 ? 0 : static_cast<int>(std::floor(p));
+    const int s = c.log.scroll;
+    if (n != 0 && s == 0) {
+        glBegin(GL_QUADS);
+        glVertex2d(0, 13);
+        glVertex2d(w, 13);
+        glVertex2d(w, 14);
+        glVertex2d(0, 14);
+        glEnd();
+        if (!textIsEmpty(c.chatLine)) {
+            setKindColour(kLogLocalChat);
+            drawTextLine(c.chatLine, 5, 2, kFontMedium);
+        }
+    }
+    for (int i = s != 0 ? -1 : 0; i < n - 1 && i <= kMaxLogRows; ++i) {
+        // Sound even with an odd head or scroll: the index is taken into range.
+        int index = ((c.log.head - i - s + 1000) % kLogLines + kLogLines) % kLogLines;
+        const char* text = c.log.lines[index];
+        if (text[0] == '\0') continue;   // keeps its place, draws nothing
+        setKindColour(c.log.kinds[index]);
+        drawText(5, 17 + 12 * i, text, kFontMedium);
+    }
+    glDisable(GL_BLEND);
+    endWindowOverlay();
+}
+
+void drawHoverPanel(End& e) {
+    const Game& g = e.game;
+    const BoardObject* o = hoveredObject(g);
+    if (!o || o->name[0] == '\0') return;
+
+    double x1 = 380, y1 = 355, x2 = 566, y2 = 536;
+    // Reflected for side 1, so that the panel stands at the same place of
+    // the window for both players.
+    if (e.localSide == 1) {
+        mirrorPoint(g, x1, y1, x1, y1);
+        mirrorPoint(g, x2, y2, x2, y2);
+    }
+
+    glPushMatrix();
+    glTranslated(x1, y1, 0);
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    const double dx = x2 - x1, dy = y2 - y1;
+    glBegin(GL_QUADS);
+    glColor4d(0.4, 0.4, 0.4, 0.6);
+    glVertex3d(0, 0, 0);
+    glVertex3d(dx, 0, 0);
+    glColor4d(0, 0, 0, 0.6);
+    glVertex3d(dx, dy, 0);
+    glVertex3d(0, dy, 0);
+    glEnd();
+
+    GLdouble model[16], proj[16];
+    GLint view[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, model);
+    glGetDoublev(GL_PROJECTION_MATRIX, proj);
+    glGetIntegerv(GL_VIEWPORT, view);
+    glPopMatrix();
+    GLdouble ax, ay, az, bx, by, bz;
+    if (gluProject(0, 0, 0, model, proj, view, &ax, &ay, &az) != GL_TRUE ||
+        gluProject(dx, dy, 0, model, proj, view, &bx, &by, &bz) != GL_TRUE) {
+        glDisable(GL_BLEND);
+        return;
+    }
+    const int h = display.windowHeight;
+    int left = truncPixel(ax), right = truncPixel(bx);
+    int top = h - truncPixel(ay), bottom = h - truncPixel(by);
+    if (left > right) std::swap(left, right);
+    if (top > bottom) std::swap(top, bottom);
+    (void)bottom;
+
+    beginWindowOverlay();
+    setFontColour(188, 188, 188);
+    const int lines = drawWrappedText(left + 8, (h - top) - 24, right - 8, o->name, kFontLarge);
+    setFontColour(154, 154, 154);
+    drawWrappedText(left + 8, (h - top) - 40 - 15 * lines, right - 8, o->description, kFontSmall);
+    glDisable(GL_BLEND);
+    endWindowOverlay();
+}

@@ -1,0 +1,99 @@
+// Fonts and text drawn into the OpenGL frame.
+#include "render/text_gl.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <GL/gl.h>
+
+#include <cstdio>
+
+#include "render/text_wrap.h"
+
+namespace {
+constexpr int kFontCount = 3;
+constexpr int kPointSizes[kFontCount] = {10, 13, 21};
+
+TTF_Font* fonts[kFontCount] = {nullptr, nullptr, nullptr};
+SDL_Color fontColour = {255, 255, 255, 0};
+SDL_Surface* textSurface = nullptr;
+int textWidth = 0;
+int textHeight = 0;
+
+int clampFont(int f) { return f < 0 ? 0 : (f >= kFontCount ? kFontCount - 1 : f); }
+}  // namespace
+
+bool loadFonts() {
+    bool all = true;
+    for (int i = 0; i < kFontCount; ++i) {
+        if (!fonts[i]) fonts[i] = TTF_OpenFont("arial.ttf", kPointSizes[i]);
+        if (!fonts[i]) all = false;
+    }
+    return all;
+}
+
+void setFontColour(uint8_t r, uint8_t g, uint8_t b) {
+    fontColour.r = r;
+    fontColour.g = g;
+    fontColour.b = b;
+}
+
+bool renderText(const char* text, int font) {
+    if (!text || text[0] == '\0') return false;
+    font = clampFont(font);
+    if (textSurface) {
+        SDL_FreeSurface(textSurface);
+        textSurface = nullptr;
+        textWidth = textHeight = 0;
+    }
+    if (!fonts[font]) {
+        std::printf(" Surface NULL!!: \n");
+        return false;
+    }
+    textSurface = TTF_RenderText_Blended(fonts[font], text, fontColour);
+    if (!textSurface) {
+        std::printf(" Surface NULL!!: \n");
+        return false;
+    }
+    textWidth = textSurface->w;
+    textHeight = textSurface->h;
+    return true;
+}
+
+void blitText(int x, int y) {
+    if (!textSurface || textSurface->format->BytesPerPixel != 4) return;
+    // SDL_ttf's blended surfaces are ARGB words: on a little-endian machine
+    // the bytes lie B, G, R, A, which GL reads as BGRA. Reading them as RGBA
+    // would show red text blue.
+    const bool littleEndian = SDL_BYTEORDER == SDL_LIL_ENDIAN;
+    const GLenum format = littleEndian ? GL_BGRA : GL_RGBA;
+    const GLenum type = littleEndian ? GL_UNSIGNED_BYTE : GL_UNSIGNED_INT_8_8_8_8;
+    if (SDL_MUSTLOCK(textSurface)) SDL_LockSurface(textSurface);
+    const Uint8* pixels = static_cast<const Uint8*>(textSurface->pixels);
+    // Row by row, top row first, so that (x, y) is about the baseline: the
+    // glyphs rise two thirds of the line above it.
+    for (int r = 0; r < textHeight; ++r) {
+        glRasterPos2i(x, y + (2 * textHeight) / 3 + 2 - r);
+        glDrawPixels(textWidth, 1, format, type, pixels + static_cast<long>(r) * textSurface->pitch);
+    }
+    if (SDL_MUSTLOCK(textSurface)) SDL_UnlockSurface(textSurface);
+}
+
+int drawText(int x, int y, const char* text, int font) {
+    if (!renderText(text, font)) return 0;
+    blitText(x, y);
+    return textWidth;
+}
+
+int drawWrappedText(double left, double top, double right, const char* text, int font) {
+    WrapPen pen = wrapBegin(left, top, right, font);
+    if (!text) return pen.lines;
+    char word[kWordBufferSize];
+    int pos = 0;
+    while (nextWord(text, pos, word, sizeof word)) {
+        if (!renderText(word, pen.font)) continue;   // an empty word keeps the pen
+        int x, y;
+        wrapPlace(pen, textWidth, textHeight, x, y);
+        blitText(x, y);
+    }
+    return pen.lines;
+}
