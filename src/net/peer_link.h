@@ -1,30 +1,84 @@
 // The one TCP connection to the opponent: greeting, line transport, disconnection.
 #pragma once
 
+#include <cstdint>
+
 #include "data/game_text.h"
+#include "net/tcp_listener.h"
+#include "net/tcp_stream.h"
 
 constexpr int kGamePort = 5555;
 constexpr int kPlayerNameSize = 512;
 constexpr int kConnectErrorSize = 512;
 constexpr int kGreetingWaitMs = 20000;
+// How long a started line may take to be completed before the peer is
+// taken to be gone (during a match), and how long a send may wait.
+constexpr int kLineRestWaitMs = 20000;
+// The longest message line taken from the peer. A chat of 149 characters
+// makes a line of 151; anything longer than this is no message of ours and
+// is skipped whole rather than cut.
+constexpr int kMaxMessageChars = 160;
 
 // Slot 0: the player at the server end; slot 1: the player at the client end.
 extern char playerNames[2][kPlayerNameSize];
 extern char connectError[kConnectErrorSize];
 
+// Everything one end knows about its connection. The program holds one (see
+// programLink); a test may hold a server and a client in one process.
+struct PeerLink {
+    TcpListener listener;
+    TcpStream stream;
+    bool streamReady = false;       // the server was started or a client attempt was made
+    bool greetingPending = false;   // server: a client is connected, its greeting not complete
+    bool accepted = false;          // the greeting succeeded; the stream carries messages
+    int port = 0;                   // server: the port to listen on
+    int64_t greetingDeadline = 0;
+    int64_t nextListenTry = 0;      // server: when to try opening the listener again
+    int greetingWaitMs = kGreetingWaitMs;   // server: how long a client may take to greet
+    int lineWaitMs = kLineRestWaitMs;       // match: the rest of a started line, and a send
+    char (*names)[kPlayerNameSize] = nullptr;   // the two name slots this link reads and fills
+    char* error = nullptr;                      // kConnectErrorSize bytes: the client's last failure
+    char listenError[kNetMessageSize] = {};     // the last listener failure printed
+    void (*peerGone)(void* user) = nullptr;     // null: print nothing more, flush, exit(0)
+    void* peerGoneUser = nullptr;
+};
+
+// The program's own link, using playerNames and connectError.
+PeerLink& programLink();
+// Closes whatever the link holds and makes it fresh, with its own name slots
+// and error text (names: two slots, error: kConnectErrorSize bytes).
+void peerLinkInit(PeerLink& link, char (*names)[kPlayerNameSize], char* error);
+// What happens when the opponent is gone: by default stdout is flushed and
+// the process ends with status 0; a test puts its own handler here. When the
+// handler returns, the link is closed and reports not connected.
+void setPeerGoneHandler(PeerLink& link, void (*handler)(void* user), void* user);
+
 // Server: listen on the port (all interfaces) and print the waiting line.
+void startServer(PeerLink& link, int port);
+// Server: one poll that never blocks; runs the greeting as it arrives. A
+// client that does not complete its greeting within the link's greetingWaitMs
+// is turned away and the server goes on listening. True when an opponent
+// was accepted.
+bool acceptOpponent(PeerLink& link);
+// Client: resolve, connect and greet. False with the link's error set on failure.
+// waitMs bounds the connect and each wait for the server's answer.
+bool connectToServer(PeerLink& link, const char* address, int port, const GameText& texts, int waitMs);
+bool sendLine(PeerLink& link, const char* text);
+bool receiveLine(PeerLink& link, char* buffer, int size);
+bool peerConnected(const PeerLink& link);
+
+// The same on the program's link.
 void startServer(int port);
-// Server: one poll that never blocks while nobody connects; runs the greeting
-// when a client has connected. True when an opponent was accepted.
 bool acceptOpponent();
-// Client: resolve, connect and greet. False with connectError set on failure.
-// waitMs is the wait for the server's answer (20 s in the game).
 bool connectToServer(const char* address, int port, const GameText& texts, int waitMs);
 
 // Transport. sendLine writes the text with CR LF and flushes; false without a
 // connection. receiveLine never blocks while nothing has arrived; it returns
-// true with one line in buffer (at most size - 1 characters). When the peer is
-// gone it prints "OPPONENT DISCONNETTED!" and ends the process with status 0.
+// true with one line in buffer (at most size - 1 characters; a longer line is
+// skipped to its end and false is returned). When the peer is gone (closed,
+// an empty line, a failure, or a started line not finished within
+// kLineRestWaitMs) it prints "OPPONENT DISCONNETTED!" and calls the link's
+// gone handler, which by default ends the process with status 0.
 bool sendLine(const char* text);
 bool receiveLine(char* buffer, int size);
 bool peerConnected();
