@@ -1,0 +1,524 @@
+// The greeting on both ends and the line transport, against scripted peers on 127.0.0.1.
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "net/peer_link.h"
+#include "rules/end.h"
+
+using testing::internal::CaptureStdout;
+using testing::internal::GetCapturedStdout;
+
+namespace {
+
+// One end's link with its own name slots, and a gone handler that counts
+// instead of ending the test program.
+struct TestLink {
+    PeerLink link;
+    char names[2][kPlayerNameSize];
+    char error[kConnectErrorSize];
+    int gone = 0;
+    TestLink(const char* server, const char* client) {
+        std::memset(names, 0, sizeof names);
+        std::memset(error, 0, sizeof error);
+        std::snprintf(names[0], sizeof names[0], "%s", server);
+        std::snprintf(names[1], sizeof names[1], "%s", client);
+        peerLinkInit(link, names, error);
+        setPeerGoneHandler(link, [](void* user) { ++static_cast<TestLink*>(user)->gone; }, this);
+    }
+    ~TestLink() { peerLinkInit(link, names, error); }
+};
+
+GameText testTexts() {
+    GameText t;
+    std::memset(&t, 0, sizeof t);
+    std::snprintf(t.single[kTextNoAnswer], kSingleTextSize, "the server does not answer");
+    std::snprintf(t.single[kTextCannotResolve], kSingleTextSize, "unknown address");
+    std::snprintf(t.single[kTextWrongAnswer], kSingleTextSize, "the server answered strangely");
+    return t;
+}
+
+int rawConnect(int port) {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    sa.sin_port = htons(static_cast<uint16_t>(port));
+    if (connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+int rawListen(int& port) {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 || listen(fd, 8) != 0) return -1;
+    socklen_t len = sizeof sa;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len);
+    port = ntohs(sa.sin_port);
+    return fd;
+}
+
+void rawSend(int fd, const std::string& s) {
+    ASSERT_EQ(send(fd, s.data(), s.size(), MSG_NOSIGNAL), static_cast<ssize_t>(s.size()));
+}
+
+// Reads up to and including the first LF (or whatever came before the close).
+std::string rawLine(int fd, int waitMs = 2000) {
+    std::string got;
+    char c;
+    pollfd p{fd, POLLIN, 0};
+    while (poll(&p, 1, waitMs) > 0 && recv(fd, &c, 1, 0) == 1) {
+        got += c;
+        if (c == '\n') break;
+    }
+    return got;
+}
+
+// True when the peer has closed the connection (within the wait).
+bool rawClosed(int fd, int waitMs = 1000) {
+    char buf[256];
+    pollfd p{fd, POLLIN, 0};
+    while (poll(&p, 1, waitMs) > 0) {
+        ssize_t n = recv(fd, buf, sizeof buf, 0);
+        if (n <= 0) return true;
+    }
+    return false;
+}
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+long msSince(std::chrono::steady_clock::time_point t0) {
+    return static_cast<long>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count());
+}
+
+// Polls the server as the connection screen does, until it accepts or the
+// time is up; notes the longest single poll.
+bool pumpServer(PeerLink& link, int ms, long* longestPoll = nullptr) {
+    auto t0 = std::chrono::steady_clock::now();
+    while (msSince(t0) < ms) {
+        auto p0 = std::chrono::steady_clock::now();
+        bool accepted = acceptOpponent(link);
+        if (longestPoll && msSince(p0) > *longestPoll) *longestPoll = msSince(p0);
+        if (accepted) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+int openFds() {
+    int n = 0;
+    if (DIR* d = opendir("/proc/self/fd")) {
+        while (readdir(d)) ++n;
+        closedir(d);
+    }
+    return n;
+}
+
+// A server link joined to a plain client socket through the real greeting.
+int joinScriptedClient(TestLink& server) {
+    startServer(server.link, 0);
+    int fd = rawConnect(server.link.listener.port);
+    EXPECT_GE(fd, 0);
+    rawSend(fd, "Hello_I_m _T\r\n");
+    EXPECT_TRUE(pumpServer(server.link, 2000));
+    EXPECT_EQ(rawLine(fd), "Ok_I_m Server\r\n");
+    return fd;
+}
+
+}  // namespace
+
+TEST(Greeting, ServerRefusesStrangersAndWelcomesAnn) {
+    TestLink server("Server", "");
+    CaptureStdout();
+    startServer(server.link, 0);
+    int port = server.link.listener.port;
+    EXPECT_FALSE(acceptOpponent(server.link)) << "nobody there yet";
+
+    // No literal at all; the control character must not reach the terminal.
+    int a = rawConnect(port);
+    rawSend(a, "Howdy\x1b[2J\r\n");
+    EXPECT_FALSE(pumpServer(server.link, 200));
+    EXPECT_TRUE(rawClosed(a)) << "a refused client is let go";
+    // The literal and nothing after it.
+    int b = rawConnect(port);
+    rawSend(b, "Hello_I_m\r\n");
+    EXPECT_FALSE(pumpServer(server.link, 200));
+    EXPECT_TRUE(rawClosed(b));
+    EXPECT_STREQ(server.names[1], "") << "a refused greeting records no name";
+
+    int c = rawConnect(port);
+    rawSend(c, "Hello_I_m _Ann\r\n");
+    EXPECT_TRUE(pumpServer(server.link, 2000));
+    std::string out = GetCapturedStdout();
+    EXPECT_EQ(rawLine(c), "Ok_I_m Server\r\n");
+    EXPECT_STREQ(server.names[1], "_Ann");
+    EXPECT_TRUE(peerConnected(server.link));
+
+    EXPECT_PRED2(contains, out, "\nWaiting for an opponent to connect (PORT: " + std::to_string(port) + ")...\n");
+    EXPECT_PRED2(contains, out, "Found a client...\nIt is active...\nReceiving...\n"
+                               "Received: Howdy?[2J...\nNo buono! Results=0\n");
+    EXPECT_PRED2(contains, out, "Received: Hello_I_m...\nNo buono! Results=-1\n");
+    EXPECT_PRED2(contains, out, "Received: Hello_I_m _Ann...\n_Ann (from ");
+    EXPECT_PRED2(contains, out, ") wants to play...\npermission granted...\n");
+    EXPECT_EQ(out.find('\x1b'), std::string::npos);
+
+    // After the match has begun nobody else gets in.
+    EXPECT_EQ(rawConnect(port), -1);
+    close(a);
+    close(b);
+    close(c);
+}
+
+TEST(Greeting, SilentOrHalfGreetingClientsDoNotHoldTheServer) {
+    TestLink server("Server", "");
+    server.link.greetingWaitMs = 300;
+    CaptureStdout();
+    startServer(server.link, 0);
+    int port = server.link.listener.port;
+    int silent = rawConnect(port);
+    int half = rawConnect(port);
+    rawSend(half, "Hello_I_m _Bo");
+    int proper = rawConnect(port);
+    rawSend(proper, "Hello_I_m _Cy\r\n");
+
+    auto t0 = std::chrono::steady_clock::now();
+    long longest = 0;
+    EXPECT_TRUE(pumpServer(server.link, 5000, &longest));
+    long took = msSince(t0);
+    std::string out = GetCapturedStdout();
+    EXPECT_LT(longest, 100) << "each poll returns at once";
+    EXPECT_GE(took, 550) << "each of the two idle clients had its full wait";
+    EXPECT_LT(took, 3000);
+    EXPECT_STREQ(server.names[1], "_Cy");
+    EXPECT_TRUE(rawClosed(silent));
+    EXPECT_TRUE(rawClosed(half));
+    EXPECT_EQ(rawLine(proper), "Ok_I_m Server\r\n");
+    size_t first = out.find("No greeting within 300 ms");
+    ASSERT_NE(first, std::string::npos) << out;
+    EXPECT_NE(out.find("No greeting within 300 ms", first + 1), std::string::npos) << out;
+    close(silent);
+    close(half);
+    close(proper);
+}
+
+TEST(Greeting, ClientWaitsForAProperAnswer) {
+    GameText texts = testTexts();
+    int port = 0;
+    int l = rawListen(port);
+
+    // A server that reads the greeting, says something else, then answers.
+    std::string greeting;
+    std::thread bob([&] {
+        int fd = accept(l, nullptr, nullptr);
+        greeting = rawLine(fd);
+        send(fd, "Who goes there?\r\n", 17, MSG_NOSIGNAL);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        send(fd, "\r\nOk_I_m Bob\r\n", 14, MSG_NOSIGNAL);
+        rawClosed(fd, 2000);
+        close(fd);
+    });
+    TestLink client("", "Ann");
+    CaptureStdout();
+    bool ok = connectToServer(client.link, "127.0.0.1", port, texts, 2000);
+    std::string out = GetCapturedStdout();
+    peerLinkInit(client.link, client.names, client.error);  // let the server thread see the close
+    bob.join();
+    EXPECT_TRUE(ok) << client.error;
+    EXPECT_EQ(greeting, "Hello_I_m _Ann\r\n");
+    EXPECT_STREQ(client.names[0], "Bob");
+    EXPECT_EQ(out,
+              "\nSending play request!...\nOpening connection (at 127.0.0.1)...\n...\nOpen...\n"
+              "Server found!\nAll OK I'm accepted!\n");
+
+    // A server that takes the connection and never answers.
+    TestLink client2("", "Client");
+    CaptureStdout();
+    auto t0 = std::chrono::steady_clock::now();
+    EXPECT_FALSE(connectToServer(client2.link, "localhost", port, texts, 300));
+    long took = msSince(t0);
+    out = GetCapturedStdout();
+    EXPECT_STREQ(client2.error, "the server does not answer");
+    EXPECT_GE(took, 290);
+    EXPECT_LT(took, 3000);
+    EXPECT_PRED2(contains, out, "Server found!\n");
+    EXPECT_FALSE(peerConnected(client2.link));
+    int fd = accept(l, nullptr, nullptr);
+    EXPECT_EQ(rawLine(fd), "Hello_I_m _Client\r\n");
+    EXPECT_TRUE(rawClosed(fd)) << "the failed attempt's connection is closed";
+    close(fd);
+
+    // A wrong answer and then silence: the wait after it runs out as well.
+    std::thread odd([&] {
+        int s = accept(l, nullptr, nullptr);
+        rawLine(s);
+        send(s, "Ok_I_m\r\n", 8, MSG_NOSIGNAL);
+        rawClosed(s, 2000);
+        close(s);
+    });
+    CaptureStdout();
+    EXPECT_FALSE(connectToServer(client2.link, "127.0.0.1", port, texts, 300));
+    GetCapturedStdout();
+    odd.join();
+    EXPECT_STREQ(client2.error, "the server does not answer");
+
+    // A server that hangs up instead of answering.
+    std::thread rude([&] {
+        int s = accept(l, nullptr, nullptr);
+        rawLine(s);
+        close(s);
+    });
+    CaptureStdout();
+    EXPECT_FALSE(connectToServer(client2.link, "127.0.0.1", port, texts, 2000));
+    GetCapturedStdout();
+    rude.join();
+    EXPECT_STRNE(client2.error, "");
+    EXPECT_STRNE(client2.error, "the server does not answer");
+    close(l);
+}
+
+TEST(Greeting, ClientFailuresAreReportedAndLeakNothing) {
+    GameText texts = testTexts();
+    TestLink client("", "Client");
+    CaptureStdout();
+    auto t0 = std::chrono::steady_clock::now();
+    EXPECT_FALSE(connectToServer(client.link, "no-such-host.invalid", kGamePort, texts, 2000));
+    EXPECT_EQ(GetCapturedStdout(), "") << "an unknown address prints nothing";
+    EXPECT_LT(msSince(t0), 10000);
+    EXPECT_STREQ(client.error, "unknown address");
+
+    int port = 0;
+    int l = rawListen(port);
+    close(l);
+    int before = openFds();
+    for (int i = 0; i < 5; ++i) {
+        CaptureStdout();
+        EXPECT_FALSE(connectToServer(client.link, "127.0.0.1", port, texts, 2000));
+        GetCapturedStdout();
+        EXPECT_STREQ(client.error, std::strerror(ECONNREFUSED));
+    }
+    // Attempts that get as far as the greeting and then fail.
+    l = rawListen(port);
+    for (int i = 0; i < 3; ++i) {
+        CaptureStdout();
+        EXPECT_FALSE(connectToServer(client.link, "127.0.0.1", port, texts, 50));
+        GetCapturedStdout();
+        EXPECT_STREQ(client.error, "the server does not answer");
+    }
+    close(l);
+    EXPECT_EQ(openFds(), before);
+    EXPECT_FALSE(sendLine(client.link, "c")) << "a failed client has no connection";
+    char buf[16] = "junk";
+    EXPECT_FALSE(receiveLine(client.link, buf, sizeof buf));
+    EXPECT_STREQ(buf, "");
+    EXPECT_EQ(client.gone, 0);
+}
+
+TEST(Greeting, OurServerAndOurClientMeet) {
+    GameText texts = testTexts();
+    TestLink server("Server", "");
+    TestLink client("", "Client");
+    CaptureStdout();
+    startServer(server.link, 0);
+    int port = server.link.listener.port;
+    std::atomic<bool> clientOk{false};
+    std::thread c([&] { clientOk = connectToServer(client.link, "127.0.0.1", port, texts, 5000); });
+    bool serverOk = pumpServer(server.link, 5000);
+    c.join();
+    GetCapturedStdout();
+    ASSERT_TRUE(serverOk);
+    ASSERT_TRUE(clientOk) << client.error;
+    EXPECT_STREQ(server.names[1], "_Client");
+    EXPECT_STREQ(client.names[0], "Server");
+
+    char line[kMaxMessageChars + 1];
+    EXPECT_TRUE(sendLine(client.link, "P 2"));
+    EXPECT_TRUE(sendLine(server.link, "P 0"));
+    EXPECT_TRUE(sendLine(server.link, "G 1 12345"));
+    auto until = [&](TestLink& t) {
+        for (int i = 0; i < 1000; ++i) {
+            if (receiveLine(t.link, line, sizeof line)) return std::string(line);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return std::string("<nothing>");
+    };
+    EXPECT_EQ(until(server), "P 2");
+    EXPECT_EQ(until(client), "P 0");
+    EXPECT_EQ(until(client), "G 1 12345");
+    EXPECT_EQ(server.gone + client.gone, 0);
+}
+
+TEST(Transport, LinesArriveWholeOneAtATimeInOrder) {
+    TestLink server("Server", "");
+    CaptureStdout();
+    int fd = joinScriptedClient(server);
+    char line[kMessageLineSize];
+    auto t0 = std::chrono::steady_clock::now();
+    std::strcpy(line, "stale");
+    EXPECT_FALSE(receiveLine(server.link, line, sizeof line));
+    EXPECT_STREQ(line, "") << "nothing arrived, nothing to dispatch";
+    EXPECT_LT(msSince(t0), 50);
+
+    rawSend(fd, "M 1 2 3\r\nA 4 5\nX 7\rc\r\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const char* expected[] = {"M 1 2 3", "A 4 5", "X 7", "c"};
+    for (const char* e : expected) {
+        ASSERT_TRUE(receiveLine(server.link, line, sizeof line));
+        EXPECT_STREQ(line, e);
+    }
+    EXPECT_FALSE(receiveLine(server.link, line, sizeof line));
+
+    // The LF of a CR LF split over two packets is neither a line nor a close.
+    rawSend(fd, "K\r");
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    ASSERT_TRUE(receiveLine(server.link, line, sizeof line));
+    EXPECT_STREQ(line, "K");
+    rawSend(fd, "\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_FALSE(receiveLine(server.link, line, sizeof line));
+    EXPECT_EQ(server.gone, 0);
+
+    // The longest chat arrives whole; a line far beyond any message is
+    // skipped whole, and the next one arrives intact.
+    std::string chat = "! " + std::string(149, 'z');
+    std::string limit(kMaxMessageChars, 'q');
+    rawSend(fd, chat + "\r\n" + std::string(5000, 'w') + "\r\nV\r\n" + limit + "\r\n" + limit + "q\r\n$\r\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(receiveLine(server.link, line, sizeof line));
+    EXPECT_EQ(std::string(line), chat);
+    EXPECT_FALSE(receiveLine(server.link, line, sizeof line));
+    EXPECT_STREQ(line, "");
+    ASSERT_TRUE(receiveLine(server.link, line, sizeof line));
+    EXPECT_STREQ(line, "V");
+    ASSERT_TRUE(receiveLine(server.link, line, sizeof line));
+    EXPECT_EQ(std::string(line), limit);
+    EXPECT_FALSE(receiveLine(server.link, line, sizeof line));
+    ASSERT_TRUE(receiveLine(server.link, line, sizeof line));
+    EXPECT_STREQ(line, "$");
+
+    // A caller's small buffer is its limit: the line is skipped, not cut.
+    rawSend(fd, "M 10 11 12\r\nc\r\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    char small[6];
+    EXPECT_FALSE(receiveLine(server.link, small, sizeof small));
+    EXPECT_TRUE(receiveLine(server.link, small, sizeof small));
+    EXPECT_STREQ(small, "c");
+    std::string out = GetCapturedStdout();
+    EXPECT_PRED2(contains, out, "Skipped a line of 5000 characters from the opponent\n");
+    EXPECT_EQ(server.gone, 0);
+
+    // Sending: one line, CR LF, at once.
+    EXPECT_TRUE(sendLine(server.link, "S 9"));
+    EXPECT_EQ(rawLine(fd), "S 9\r\n");
+    close(fd);
+}
+
+TEST(Transport, AGonePeerEndsTheMatch) {
+    char line[kMessageLineSize];
+    {
+        // The peer closes its program.
+        TestLink server("Server", "");
+        CaptureStdout();
+        int fd = joinScriptedClient(server);
+        rawSend(fd, "c\r\n");
+        close(fd);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(receiveLine(server.link, line, sizeof line)) << "what came before the close still counts";
+        EXPECT_FALSE(receiveLine(server.link, line, sizeof line));
+        std::string out = GetCapturedStdout();
+        EXPECT_EQ(server.gone, 1);
+        EXPECT_PRED2(contains, out, "permission granted...\nOPPONENT DISCONNETTED!\n");
+        EXPECT_FALSE(peerConnected(server.link));
+        EXPECT_FALSE(receiveLine(server.link, line, sizeof line));
+        EXPECT_FALSE(sendLine(server.link, "c"));
+        EXPECT_EQ(server.gone, 1) << "told once";
+    }
+    {
+        // An empty line means the same.
+        TestLink server("Server", "");
+        CaptureStdout();
+        int fd = joinScriptedClient(server);
+        rawSend(fd, "\r\n");
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_FALSE(receiveLine(server.link, line, sizeof line));
+        EXPECT_PRED2(contains, GetCapturedStdout(), "OPPONENT DISCONNETTED!\n");
+        EXPECT_EQ(server.gone, 1);
+        EXPECT_TRUE(rawClosed(fd));
+        close(fd);
+    }
+    {
+        // A peer that stops in the middle of a line is given up after the wait.
+        TestLink server("Server", "");
+        server.link.lineWaitMs = 200;
+        CaptureStdout();
+        int fd = joinScriptedClient(server);
+        rawSend(fd, "M 3 1");
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        auto t0 = std::chrono::steady_clock::now();
+        EXPECT_FALSE(receiveLine(server.link, line, sizeof line));
+        long took = msSince(t0);
+        EXPECT_PRED2(contains, GetCapturedStdout(), "OPPONENT DISCONNETTED!\n");
+        EXPECT_EQ(server.gone, 1);
+        EXPECT_GE(took, 150);
+        EXPECT_LT(took, 2000);
+        close(fd);
+    }
+    {
+        // The rest of a line that follows within the wait is waited for.
+        TestLink server("Server", "");
+        CaptureStdout();
+        int fd = joinScriptedClient(server);
+        rawSend(fd, "M 3 1");
+        std::thread rest([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            send(fd, "2 0\r\n", 5, MSG_NOSIGNAL);
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_TRUE(receiveLine(server.link, line, sizeof line));
+        rest.join();
+        GetCapturedStdout();
+        EXPECT_STREQ(line, "M 3 12 0");
+        EXPECT_EQ(server.gone, 0);
+        close(fd);
+    }
+}
+
+// Runs in the death test's child: a match whose peer closes, with the
+// program's own handling of it.
+[[noreturn]] void peerClosesUnderDefaultHandling() {
+    static char names[2][kPlayerNameSize] = {"Server", ""};
+    static char error[kConnectErrorSize];
+    static PeerLink link;
+    peerLinkInit(link, names, error);
+    startServer(link, 0);
+    int fd = rawConnect(link.listener.port);
+    rawSend(fd, "Hello_I_m _T\r\n");
+    pumpServer(link, 2000);
+    close(fd);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    char line[64];
+    receiveLine(link, line, sizeof line);
+    std::fprintf(stderr, "still running\n");
+    std::exit(3);
+}
+
+TEST(Transport, ByDefaultAGonePeerEndsTheProgramWithStatusZero) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(peerClosesUnderDefaultHandling(), testing::ExitedWithCode(0), "");
+}
