@@ -22,17 +22,26 @@ int readChar(std::FILE* f) {
     return c;
 }
 
-// A directive that stops before its closing ";" (the short form \back:-1;
-// stops at the ";" where the second number would follow) must still own that
-// ";": left in the stream it would end the record the directive stands in,
-// or the next one, and shift every later record by one.
+// A directive owns everything up to its closing ";". When the format stops
+// early (the short form \back:-1; stops where the second number would follow,
+// and a mistyped directive stops at the mistake), the rest of the directive
+// is skipped: left in the stream, its ";" would end the record the directive
+// stands in, or the next one, and shift every later record by one. The skip
+// stops before a line feed, a "|" or a backslash, so a directive that lacks
+// its ";" cannot swallow the record after it.
 void finishDirective(std::FILE* f, int consumed) {
     if (consumed >= 0) return;  // the whole format matched, white space after it skipped
-    int c = std::fgetc(f);
-    if (c == ';') {
-        std::fscanf(f, " ");
-    } else if (c != EOF) {
-        std::ungetc(c, f);
+    for (;;) {
+        int c = std::fgetc(f);
+        if (c == EOF) return;
+        if (c == ';') {
+            std::fscanf(f, " ");
+            return;
+        }
+        if (c == '\n' || c == '\r' || c == '|' || c == '\\') {
+            std::ungetc(c, f);
+            return;
+        }
     }
 }
 
