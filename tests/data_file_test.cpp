@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "data/data_file.h"
 
@@ -14,14 +15,26 @@ namespace {
 
 constexpr double kPx = 1.0 / 1024.0;
 
+// Every case writes its small files into one folder of this test process,
+// removed again when the tests end.
+struct TempFolder {
+    std::string base;
+    std::vector<std::string> files;
+};
+
+TempFolder& tempFolder() {
+    static TempFolder* t = new TempFolder();
+    return *t;
+}
+
 std::string tempPath(const char* name) {
-    char dir[] = "/tmp/wb_data_file_XXXXXX";
-    static std::string base;
-    if (base.empty()) {
+    TempFolder& t = tempFolder();
+    if (t.base.empty()) {
+        char dir[] = "/tmp/wb_data_file_XXXXXX";
         const char* made = mkdtemp(dir);
-        base = made ? made : "/tmp";
+        t.base = made ? made : "/tmp";
     }
-    return base + "/" + name;
+    return t.base + "/" + name;
 }
 
 std::string writeFile(const char* name, const std::string& text) {
@@ -31,9 +44,20 @@ std::string writeFile(const char* name, const std::string& text) {
     if (f) {
         std::fwrite(text.data(), 1, text.size(), f);
         std::fclose(f);
+        tempFolder().files.push_back(path);
     }
     return path;
 }
+
+class RemoveTempFolder : public testing::Environment {
+public:
+    void TearDown() override {
+        TempFolder& t = tempFolder();
+        for (const std::string& f : t.files) std::remove(f.c_str());
+        if (t.base != "/tmp" && !t.base.empty()) rmdir(t.base.c_str());
+    }
+};
+testing::Environment* const kRemoveTempFolder = testing::AddGlobalTestEnvironment(new RemoveTempFolder);
 
 // Reads records from a text, one after another, with one shared cursor.
 struct RecordReader {
