@@ -76,7 +76,7 @@ TEST(BoardGraph, TableGivesPositionsHalvesAndQuotas) {
     EXPECT_EQ(setupQuota(3, 2), 0);
 }
 
-TEST(Placement, OwnHalfOnlyAndOnePieceOverCapacity) {
+TEST(PlacementTest, OwnHalfOnlyAndOnePieceOverCapacity) {
     auto b = emptyBoard();
     for (int t = 0; t < kRegionCount; ++t) {
         EXPECT_EQ(canPlace(*b, 0, t), t >= 10) << t;
@@ -102,7 +102,7 @@ TEST(Placement, OwnHalfOnlyAndOnePieceOverCapacity) {
     EXPECT_FALSE(canPlace(*b, kPieceCount, 12));
 }
 
-TEST(Moves, OrdinaryStepsFollowTheOneWayLinks) {
+TEST(MoveTests, OrdinaryStepsFollowTheOneWayLinks) {
     auto b = emptyBoard();
     put(*b, 12, 4);  // side 1
     for (int t = 0; t < kRegionCount; ++t) EXPECT_EQ(canMove(*b, 12, t), t == 7 || t == 8 || t == 11) << t;
@@ -128,7 +128,7 @@ TEST(Moves, OrdinaryStepsFollowTheOneWayLinks) {
     EXPECT_FALSE(canMove(*c, 14, 11));
 }
 
-TEST(Moves, CapacityBindsOwnPiecesButNotAttackers) {
+TEST(MoveTests, CapacityBindsOwnPiecesButNotAttackers) {
     auto b = emptyBoard();
     put(*b, 0, 7);   // side 0 holds region 7 (capacity 1)
     put(*b, 1, 10);
@@ -160,7 +160,7 @@ TEST(Moves, CapacityBindsOwnPiecesButNotAttackers) {
     EXPECT_FALSE(canMove(*d, 1, 0));
 }
 
-TEST(Moves, RunnerChargesThroughPassableRegionsOnly) {
+TEST(MoveTests, RunnerChargesThroughPassableRegionsOnly) {
     auto b = emptyBoard();
     put(*b, 6, 13);
     put(*b, 9, 3);
@@ -200,7 +200,7 @@ TEST(Moves, RunnerChargesThroughPassableRegionsOnly) {
     EXPECT_FALSE(canMove(*c, 6, 2));
 }
 
-TEST(Moves, LoneTargetStrikerFlankerAndSide1Rearguard) {
+TEST(MoveTests, LoneTargetStrikerFlankerAndSide1Rearguard) {
     auto b = emptyBoard();
     put(*b, 5, 15);
     put(*b, 9, 0);
@@ -304,7 +304,7 @@ TEST(AfterMove, SafetyAndTargetChoice) {
     EXPECT_FALSE(mustChooseTarget(*b, 10));
 }
 
-TEST(Guards, BadIndicesAndPiecesOffTheBoardAreNeverLegal) {
+TEST(MoveGuards, BadIndicesAndPiecesOffTheBoardAreNeverLegal) {
     auto b = emptyBoard();
     put(*b, 0, 10);
     put(*b, 9, 5);

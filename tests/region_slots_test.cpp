@@ -140,7 +140,7 @@ TEST(Slots, PositionsForEveryCountInBothHalves) {
     layoutRegion(*b, 16, true);
 }
 
-TEST(PieceMoves, OwnMoveShiftsTheResidentAndTheMoverArrivesLater) {
+TEST(RegionMoves, OwnMoveShiftsTheResidentAndTheMoverArrivesLater) {
     auto b = emptyBoard();
     put(*b, 0, 13);
     put(*b, 1, 15);
@@ -174,7 +174,7 @@ TEST(PieceMoves, OwnMoveShiftsTheResidentAndTheMoverArrivesLater) {
     EXPECT_EQ(consistencyFault(*b), "");
 }
 
-TEST(PieceMoves, OpponentsMoveGathersTurnsTheMoverDownAndSpreads) {
+TEST(RegionMoves, OpponentsMoveGathersTurnsTheMoverDownAndSpreads) {
     auto b = emptyBoard();
     put(*b, 9, 4);
     put(*b, 10, 8);
@@ -216,7 +216,7 @@ TEST(PieceMoves, OpponentsMoveGathersTurnsTheMoverDownAndSpreads) {
     EXPECT_EQ(consistencyFault(*b), "");
 }
 
-TEST(PieceMoves, AttacksFaceOneDefenderOrWaitAtTheEdge) {
+TEST(RegionMoves, AttacksFaceOneDefenderOrWaitAtTheEdge) {
     auto b = emptyBoard();
     put(*b, 9, 7);
     put(*b, 0, 10);
@@ -317,7 +317,7 @@ TEST(Cycling, OwnRegionReLaysAndTheOpponentsShuffleShowsOncePerTurn) {
     EXPECT_EQ(consistencyFault(*c), "");
 }
 
-TEST(PieceMoves, SetupPlacementDirectReturnAndReveal) {
+TEST(RegionMoves, SetupPlacementDirectReturnAndReveal) {
     auto b = emptyBoard();
     at(12.0);
     b->pieces[3].target.brightness = 0.4;
@@ -366,7 +366,7 @@ TEST(PieceMoves, SetupPlacementDirectReturnAndReveal) {
     EXPECT_EQ(consistencyFault(*b), "");
 }
 
-TEST(PieceMoves, AFullRegionNeverTakesASixthPiece) {
+TEST(RegionMoves, AFullRegionNeverTakesASixthPiece) {
     auto b = emptyBoard();
     for (int p = 9; p < 13; ++p) put(*b, p, 0);
     put(*b, 0, 1);
@@ -398,7 +398,7 @@ TEST(PieceMoves, AFullRegionNeverTakesASixthPiece) {
 // Thousands of random moves, attacks, cycles, placements and eliminations,
 // legal or not: after every step the lists and the pieces' regions agree and
 // nothing is reported missing.
-TEST(PieceMoves, ListsAndRegionsStayConsistentThroughLongRandomPlay) {
+TEST(RegionMoves, ListsAndRegionsStayConsistentThroughLongRandomPlay) {
     int steps = std::getenv("WB_LONG_TESTS") ? 400000 : 20000;
     std::mt19937 rng(12345);
     auto b = emptyBoard();

@@ -210,7 +210,7 @@ TEST(Track, StaleTrackOfAnUndrawnObjectJumpsToItsNewTarget) {
     EXPECT_EQ(p.current.x, 80);
 }
 
-TEST(PieceMoves, SelectRisesAndDeselectRetargetsARunningRise) {
+TEST(OneObjectMoves, SelectRisesAndDeselectRetargetsARunningRise) {
     Piece p = freshPiece(0);
     at(10.0);
     select(p);
@@ -260,7 +260,7 @@ TEST(PieceMoves, SelectRisesAndDeselectRetargetsARunningRise) {
     EXPECT_DOUBLE_EQ(p.target.time, 12.25);
 }
 
-TEST(PieceMoves, OwnAndForeignPiecesAreCoveredAndLiftedDifferently) {
+TEST(OneObjectMoves, OwnAndForeignPiecesAreCoveredAndLiftedDifferently) {
     at(20.0);
     Piece own = freshPiece(1);
     own.target.z = -70;
@@ -328,7 +328,7 @@ TEST(PieceMoves, OwnAndForeignPiecesAreCoveredAndLiftedDifferently) {
     EXPECT_DOUBLE_EQ(r1.target.time, 20.8);
 }
 
-TEST(PieceMoves, EliminateTakesThePieceOffTheBoard) {
+TEST(OneObjectMoves, EliminateTakesThePieceOffTheBoard) {
     auto b = std::make_unique<Board>();
     constructBoard(*b);
     for (int i = 0; i < kPieceCount; ++i) {
