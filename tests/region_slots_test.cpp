@@ -372,12 +372,16 @@ TEST(RegionMoves, AFullRegionNeverTakesASixthPiece) {
     put(*b, 0, 1);
     put(*b, 1, 2);
     at(14.0);
-    moveToRegion(*b, 0, 0, 0, 0);  // the fifth: an attacker
+    EXPECT_TRUE(moveToRegion(*b, 0, 0, 0, 0));  // the fifth: an attacker
     ASSERT_EQ(b->regions[0].pieceCount, 5);
     testing::internal::CaptureStdout();
-    moveToRegion(*b, 1, 0, 0, 0);
-    placeDirect(*b, 2, 0);
-    setupMove(*b, 13, 0, 2);
+    EXPECT_FALSE(moveToRegion(*b, 1, 0, 0, 0));
+    EXPECT_FALSE(placeDirect(*b, 2, 0));
+    EXPECT_FALSE(setupMove(*b, 13, 0, 2));
+    EXPECT_FALSE(moveToRegion(*b, 1, -1, 0, 0));
+    EXPECT_FALSE(moveToRegion(*b, 1, kRegionCount, 0, 0));
+    EXPECT_FALSE(moveToRegion(*b, kPieceCount, 3, 0, 0));
+    EXPECT_FALSE(placeDirect(*b, -1, 3));
     std::fflush(stdout);
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("Region 0 is full"), std::string::npos);
@@ -390,7 +394,7 @@ TEST(RegionMoves, AFullRegionNeverTakesASixthPiece) {
     EXPECT_EQ(b->roster[2].keyCount, 0);
     EXPECT_EQ(consistencyFault(*b), "");
     // Moving within the full region is fine: it leaves before it re-enters.
-    setupMove(*b, 10, 0, 4);
+    EXPECT_TRUE(setupMove(*b, 10, 0, 4));
     EXPECT_EQ(b->regions[0].pieces[4], 10);
     EXPECT_EQ(consistencyFault(*b), "");
 }

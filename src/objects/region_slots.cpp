@@ -172,9 +172,9 @@ void cycleRegion(Board& b, int region, int localSide) {
     r.shuffled = true;
 }
 
-void moveToRegion(Board& b, int piece, int region, int slot, int localSide) {
-    if (!validPiece(piece) || !validRegion(region)) return;
-    if (!roomFor(b, piece, region)) return;
+bool moveToRegion(Board& b, int piece, int region, int slot, int localSide) {
+    if (!validPiece(piece) || !validRegion(region)) return false;
+    if (!roomFor(b, piece, region)) return false;
     Piece& p = b.pieces[piece];
     Region& t = b.regions[region];
 
@@ -186,14 +186,14 @@ void moveToRegion(Board& b, int piece, int region, int slot, int localSide) {
         p.opponent = -1;
         if (!putInto(b, piece, region, slot, oldSlot)) {
             if (validRegion(from)) layoutRegion(b, from, true);
-            return;
+            return false;
         }
         if (p.side == localSide) {
             layoutRegion(b, region, true);
             p.region = region;
             // The mover takes twice as long as the residents making room.
             p.target.time += 0.2;
-            return;
+            return true;
         }
         // The opponent's piece: the region's pieces gather on the centre
         // while the mover turns face down, so the watcher cannot follow it
@@ -207,7 +207,7 @@ void moveToRegion(Board& b, int piece, int region, int slot, int localSide) {
         p.target.z = 0;
         layoutRegion(b, region, true);
         p.region = region;
-        return;
+        return true;
     }
 
     // An attack: the attacker joins the enemy's list at its end.
@@ -216,7 +216,7 @@ void moveToRegion(Board& b, int piece, int region, int slot, int localSide) {
             regionInsertAt(b, from, piece, oldSlot);
             layoutRegion(b, from, true);
         }
-        return;
+        return false;
     }
     p.opponent = -1;
     p.region = region;
@@ -225,24 +225,26 @@ void moveToRegion(Board& b, int piece, int region, int slot, int localSide) {
     } else {
         waitAtEdge(p, t);
     }
+    return true;
 }
 
-void setupMove(Board& b, int piece, int region, int slot) {
-    if (!validPiece(piece) || !validRegion(region)) return;
-    if (!roomFor(b, piece, region)) return;
+bool setupMove(Board& b, int piece, int region, int slot) {
+    if (!validPiece(piece) || !validRegion(region)) return false;
+    if (!roomFor(b, piece, region)) return false;
     Piece& p = b.pieces[piece];
     int from = p.region;
     int oldSlot = takeOut(b, piece);
     if (validRegion(from)) layoutRegion(b, from, true);
     if (!putInto(b, piece, region, slot, oldSlot)) {
         if (validRegion(from)) layoutRegion(b, from, true);
-        return;
+        return false;
     }
     layoutRegion(b, region, true);
     p.region = region;
     p.target.time += 0.2;
     p.target.brightness = 1;
     p.target.z = 0;
+    return true;
 }
 
 void approachRegion(Board& b, int piece, int localSide) {
@@ -295,15 +297,15 @@ void faceOff(Board& b, int attacker, int defender, int localSide) {
     a.opponent = defender;
 }
 
-void placeDirect(Board& b, int piece, int region) {
-    if (!validPiece(piece) || !validRegion(region)) return;
-    if (!roomFor(b, piece, region)) return;
+bool placeDirect(Board& b, int piece, int region) {
+    if (!validPiece(piece) || !validRegion(region)) return false;
+    if (!roomFor(b, piece, region)) return false;
     Piece& p = b.pieces[piece];
     // The piece normally returns from off the board; one that still stands
     // somewhere leaves that list first so it is never listed twice.
     int from = p.region;
     int oldSlot = takeOut(b, piece);
-    if (!putInto(b, piece, region, 0, oldSlot)) return;
+    if (!putInto(b, piece, region, 0, oldSlot)) return false;
     if (validRegion(from) && from != region) layoutRegion(b, from, true);
 
     Piece& copy = b.roster[piece];
@@ -320,6 +322,7 @@ void placeDirect(Board& b, int piece, int region) {
     p.visible = true;
     p.keyCount = 0;
     p.target.brightness = 1;
+    return true;
 }
 
 void revealRegion(Board& b, int region, int side) {

@@ -11,9 +11,11 @@ bool slotOffset(int count, bool upperHalf, int slot, double& dx, double& dy);
 void layoutRegion(Board& b, int region, bool animate);
 void gatherRegion(Board& b, int region, double duration);
 void cycleRegion(Board& b, int region, int localSide);
-void moveToRegion(Board& b, int piece, int region, int slot, int localSide);
-void setupMove(Board& b, int piece, int region, int slot);
+// The three moves that put a piece into a list return false, and change
+// nothing, when the index is bad or the region's list already holds five.
+bool moveToRegion(Board& b, int piece, int region, int slot, int localSide);
+bool setupMove(Board& b, int piece, int region, int slot);
 void approachRegion(Board& b, int piece, int localSide);
 void faceOff(Board& b, int attacker, int defender, int localSide);
-void placeDirect(Board& b, int piece, int region);
+bool placeDirect(Board& b, int piece, int region);
 void revealRegion(Board& b, int region, int side);
