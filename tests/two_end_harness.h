@@ -17,6 +17,7 @@
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -25,10 +26,13 @@
 #include "app/key_dispatch.h"
 #include "app/random.h"
 #include "net/dispatcher.h"
+#include "objects/legality.h"
 #include "objects/tracks.h"
 #include "render/camera.h"
 #include "render/picking.h"
 #include "rules/board_input.h"
+#include "rules/cards.h"
+#include "rules/combat.h"
 #include "rules/phases.h"
 #include "rules/setup.h"
 #include "test_support.h"
@@ -354,8 +358,9 @@ public:
             out += what + " " + std::to_string(va) + "/" + std::to_string(vb) + "; ";
         };
         differ("phase", ga.phase, gb.phase);
-        if (ga.phase == kPhaseChooseSide && gb.phase == kPhaseChooseSide) {
-            // Each end keeps its own press in element 1 and the peer's in 0.
+        if (!isPlaying(ga) && !isPlaying(gb)) {
+            // Until play begins each end keeps its own side button in
+            // element 1 and the peer's in 0.
             differ("side choice", ga.cardChoice[1], gb.cardChoice[0]);
             differ("side choice", ga.cardChoice[0], gb.cardChoice[1]);
         }
@@ -399,7 +404,7 @@ private:
             differ(tag + "retreat " + n, ga.retreatPending[s], gb.retreatPending[s]);
             differ(tag + "to place " + n, ga.piecesToPlace[s], gb.piecesToPlace[s]);
             differ(tag + "discarded " + n, ga.discardedChoice[s], gb.discardedChoice[s]);
-            if (ga.phase != kPhaseChooseSide) differ(tag + "card choice " + n, ga.cardChoice[s], gb.cardChoice[s]);
+            if (isPlaying(ga)) differ(tag + "card choice " + n, ga.cardChoice[s], gb.cardChoice[s]);
         }
         if (ga.phase == kPhaseAcknowledge) differ(tag + "pause", ga.pauseReason, gb.pauseReason);
         differ(tag + "ambushed", ga.ambushedPiece, gb.ambushedPiece);
@@ -447,6 +452,218 @@ private:
     Link links_[2];
     uint32_t clockNowMs_ = 0;
     bool started_ = false;   // a G has been applied: both play with the server's seed
+};
+
+// A player who clicks at random among the objects and region halves of his
+// screen. Part of the time he clicks among the things that mean something in
+// the phase (his own pieces, the regions they may enter, his cards), so that
+// matches move on; the rest of the time anything on screen.
+class RandomPlayer {
+public:
+    struct Target {
+        enum Kind { kPiece, kRegion, kCard, kButton } kind;
+        int index;
+        int half;    // regions: 0 or 1
+        int mouse;   // 1 left, 2 middle, 3 right
+    };
+
+    explicit RandomPlayer(uint32_t seed, double purposeful = 0.75) : rng_(seed), purposeful_(purposeful) {}
+
+    // One click of end i's player. False when nothing could be clicked.
+    bool click(TwoEnds& h, int i) {
+        h.frame(i);
+        std::vector<Target> useful = purposefulTargets(h.end(i));
+        std::vector<Target> all = anyTargets(h.end(i));
+        const std::vector<Target>* from = &all;
+        if (!useful.empty() && chance(purposeful_)) from = &useful;
+        while (!from->empty()) {
+            Target t = (*from)[below(static_cast<int>(from->size()))];
+            if (perform(h, i, t)) return true;
+            // The target could not be reached on screen (covered); try another.
+            if (chance(0.5)) break;
+        }
+        return false;
+    }
+
+    bool chance(double p) { return std::uniform_real_distribution<double>(0, 1)(rng_) < p; }
+    int below(int n) { return n <= 0 ? 0 : std::uniform_int_distribution<int>(0, n - 1)(rng_); }
+
+private:
+    static void addRegion(std::vector<Target>& out, int r, int mouse = 1) {
+        out.push_back({Target::kRegion, r, 0, mouse});
+        out.push_back({Target::kRegion, r, 1, mouse});
+    }
+
+    bool perform(TwoEnds& h, int i, const Target& t) {
+        switch (t.kind) {
+        case Target::kPiece: return h.clickPiece(i, t.index, t.mouse);
+        case Target::kRegion: return h.clickRegion(i, t.index, t.half, t.mouse);
+        case Target::kCard: return h.clickCard(i, t.index);
+        case Target::kButton: return h.clickButton(i, t.index, t.mouse);
+        }
+        return false;
+    }
+
+    std::vector<Target> anyTargets(const End& e) {
+        const Game& g = e.game;
+        std::vector<Target> out;
+        int mouse = chance(0.05) ? (chance(0.5) ? 2 : 3) : 1;
+        for (int p = 0; p < kPieceCount; ++p)
+            if (g.pieces[p].drawn) out.push_back({Target::kPiece, p, 0, mouse});
+        for (int r = 0; r < kRegionCount; ++r)
+            if (g.regions[r].drawn) addRegion(out, r, mouse);
+        for (int c = 0; c < kCardCount; ++c)
+            if (g.cards[c].drawn) out.push_back({Target::kCard, c, 0, 1});
+        for (int b = 0; b < kButtonCount; ++b)
+            if (g.buttons[b].drawn) out.push_back({Target::kButton, b, 0, mouse});
+        return out;
+    }
+
+    std::vector<Target> purposefulTargets(const End& e) {
+        const Game& g = e.game;
+        const int me = e.localSide;
+        std::vector<Target> out;
+        auto piece = [&](int p) {
+            if (isPieceIndex(p) && g.pieces[p].drawn) out.push_back({Target::kPiece, p, 0, 1});
+        };
+        if (g.buttons[kUndoButton].visible && g.buttons[kUndoButton].drawn && chance(0.5)) {
+            out.push_back({Target::kButton, kUndoButton, 0, 1});
+            return out;
+        }
+        int sel = isPieceIndex(e.selected) && g.pieces[e.selected].side == me ? e.selected : -1;
+        switch (g.phase) {
+        case kPhaseChooseSide:
+            for (int b = 0; b < kSideButtonCount; ++b)
+                out.push_back({Target::kButton, b, 0, chance(0.2) ? 3 : 1});
+            break;
+        case kPhaseSetup: {
+            if (g.done[me]) break;
+            if (sel == -1 || chance(0.1)) {
+                for (int p = 0; p < kPieceCount; ++p)
+                    if (g.pieces[p].side == me && g.pieces[p].region == -1) piece(p);
+                if (out.empty()) {
+                    int ready = me == 0 ? kReadyButtonSide0 : kReadyButtonSide1;
+                    if (g.buttons[ready].visible) out.push_back({Target::kButton, ready, 0, 1});
+                    // A set-up that is not complete yet: move a piece of an
+                    // overfull region.
+                    for (int p = 0; p < kPieceCount; ++p) {
+                        int r = g.pieces[p].region;
+                        if (g.pieces[p].side == me && r >= 0 && g.regions[r].pieceCount > setupQuota(r, me))
+                            piece(p);
+                    }
+                    if (out.empty()) {
+                        for (int p = 0; p < kPieceCount; ++p)
+                            if (g.pieces[p].side == me) piece(p);
+                    }
+                }
+            } else {
+                for (int r = 0; r < kRegionCount; ++r)
+                    if (canPlace(g, sel, r) && g.regions[r].pieceCount < setupQuota(r, me)) addRegion(out, r);
+                if (out.empty()) {
+                    for (int r = 0; r < kRegionCount; ++r)
+                        if (canPlace(g, sel, r)) addRegion(out, r);
+                }
+            }
+            break;
+        }
+        case kPhaseMove: {
+            if (g.currentSide != me) break;
+            for (int c = 0; c < kCardCount; ++c) {
+                if (isSpecialCard(c) && g.cards[c].side == me && !g.cards[c].played && canPlaySpecialCard(e, c) &&
+                    chance(0.3))
+                    out.push_back({Target::kCard, c, 0, 1});
+            }
+            if (me == 0 && g.ambushedPiece != -1 && g.pieces[1].region == 7) piece(1);
+            if (sel != -1 && g.pieces[sel].region != -1) {
+                for (int r = 0; r < kRegionCount; ++r) {
+                    if (!canMove(g, sel, r)) continue;
+                    addRegion(out, r);
+                    for (int k = 0; k < g.regions[r].pieceCount; ++k) {
+                        int p = g.regions[r].pieces[k];
+                        if (g.pieces[p].side != me) piece(p);
+                    }
+                }
+            }
+            if (sel == -1 || out.empty() || chance(0.2)) {
+                for (int p = 0; p < kPieceCount; ++p) {
+                    if (g.pieces[p].side != me || g.pieces[p].region == -1 || p == sel) continue;
+                    for (int r = 0; r < kRegionCount; ++r) {
+                        if (canMove(g, p, r)) {
+                            piece(p);
+                            break;
+                        }
+                    }
+                }
+            }
+            if (chance(0.05)) {
+                for (int r = 0; r < kRegionCount; ++r)
+                    if (regionOwner(g, r) == me) addRegion(out, r, 3);
+            }
+            break;
+        }
+        case kPhaseChooseTarget:
+            if (g.currentSide != me) break;
+            for (int p = 0; p < kPieceCount; ++p)
+                if (g.pieces[p].side != me && g.pieces[p].region == g.combatRegion) piece(p);
+            break;
+        case kPhaseCombatCards:
+        case kPhaseSide1Choice: {
+            if (g.phase == kPhaseSide1Choice && me != 1) break;
+            if (g.cardChoice[me] == -1) {
+                for (int c = 0; c < kCardCount; ++c) {
+                    if (isCombatCard(c) && g.cards[c].side == me && g.cards[c].played == (g.cardRechoice != 0))
+                        out.push_back({Target::kCard, c, 0, 1});
+                }
+                if (me == 0 && g.side0Fighter == 0 && !g.cardRechoice && chance(0.3)) piece(0);
+            }
+            if (me == 1) {
+                if (g.phase == kPhaseSide1Choice && chance(0.3)) piece(g.side0Fighter);
+                bool open = g.phase == kPhaseSide1Choice || (g.cardChoice[1] == -1 && !g.cardRechoice);
+                if (open && chance(0.4)) {
+                    for (int r = 0; r < kRegionCount; ++r) {
+                        if ((g.attacker == 11 && g.defender != 8 && canRetreat(g, 11, r)) ||
+                            (g.defender == 9 && g.attacker != 8 && canSidestep(g, 9, r)))
+                            addRegion(out, r);
+                    }
+                    if (canSubstitute(g) && (g.defender == 9 || g.defender == 10) && g.attacker != 8) {
+                        piece(9);
+                        piece(10);
+                    }
+                }
+            }
+            break;
+        }
+        case kPhaseRetreat:
+            for (int r = 0; r < kRegionCount; ++r) {
+                if ((me == 0 && g.retreatPending[0] && canSidestep(g, g.side0Fighter, r)) ||
+                    (me == 1 && g.retreatPending[1] && canRetreat(g, g.side1Fighter, r)))
+                    addRegion(out, r);
+            }
+            break;
+        case kPhaseAmbushChoice:
+            if (me != 0) break;
+            addRegion(out, 11);
+            piece(g.attacker);
+            piece(1);
+            break;
+        case kPhaseCardMoveHome:
+            if (g.currentSide != me) break;
+            for (int p = 0; p < 9; ++p)
+                if (g.pieces[p].region != -1) piece(p);
+            break;
+        case kPhaseCardRegion:
+            if (g.currentSide != me) break;
+            for (int r = 1; r < kRegionCount; ++r)
+                if (regionOwner(g, r) == 1) addRegion(out, r);
+            break;
+        default:
+            break;
+        }
+        return out;
+    }
+
+    std::mt19937 rng_;
+    double purposeful_;
 };
 
 }  // namespace harness
