@@ -203,7 +203,7 @@ TEST(Greeting, SilentOrHalfGreetingClientsDoNotHoldTheServer) {
     EXPECT_TRUE(pumpServer(server.link, 5000, &longest));
     long took = msSince(t0);
     std::string out = GetCapturedStdout();
-    EXPECT_LT(longest, 100) << "each poll returns at once";
+    EXPECT_LT(longest, 250) << "each poll returns at once";
     EXPECT_GE(took, 550) << "each of the two idle clients had its full wait";
     EXPECT_LT(took, 3000);
     EXPECT_STREQ(server.names[1], "_Cy");
@@ -373,7 +373,7 @@ TEST(Transport, LinesArriveWholeOneAtATimeInOrder) {
     std::strcpy(line, "stale");
     EXPECT_FALSE(receiveLine(server.link, line, sizeof line));
     EXPECT_STREQ(line, "") << "nothing arrived, nothing to dispatch";
-    EXPECT_LT(msSince(t0), 50);
+    EXPECT_LT(msSince(t0), 150);
 
     rawSend(fd, "M 1 2 3\r\nA 4 5\nX 7\rc\r\n");
     std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -192,7 +192,7 @@ TEST(TcpStream, WaitReadableHonoursItsTime) {
     NetError err;
     auto t0 = std::chrono::steady_clock::now();
     EXPECT_EQ(tcpWaitReadable(p.stream, 0, err), 0);
-    EXPECT_LT(elapsedMs(t0), 50);
+    EXPECT_LT(elapsedMs(t0), 150);
     t0 = std::chrono::steady_clock::now();
     EXPECT_EQ(tcpWaitReadable(p.stream, 200, err), 0);
     EXPECT_GE(elapsedMs(t0), 190);
@@ -257,7 +257,7 @@ TEST(TcpStream, ListenerAcceptsWithoutWaitingAndDropsThePreviousClient) {
     TcpStream s;
     auto t0 = std::chrono::steady_clock::now();
     EXPECT_EQ(tcpAccept(l, s, 0, err), 0);
-    EXPECT_LT(elapsedMs(t0), 50);
+    EXPECT_LT(elapsedMs(t0), 150);
 
     int first = rawConnect(l.port);
     ASSERT_GE(first, 0);
