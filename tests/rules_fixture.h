@@ -8,6 +8,7 @@
 
 #include "app/clock.h"
 #include "objects/board_object.h"
+#include "objects/region_slots.h"
 #include "rules/cards.h"
 #include "rules/combat.h"
 #include "rules/end.h"

@@ -2,6 +2,7 @@
 #include "rules/cards.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "objects/legality.h"
 #include "objects/region_slots.h"
@@ -72,9 +73,9 @@ void chooseCombatCard(End& e, int s, int c) {
     const int o = 1 - s;
     // Undo goes back to the moment before the first card of this fight.
     if (g.cardChoice[o] < 0)
-        e.snapshots[s] = g;
+        std::memcpy(&e.snapshots[s], &g, sizeof(Game));
     else
-        e.snapshots[s] = e.snapshots[o];
+        std::memcpy(&e.snapshots[s], &e.snapshots[o], sizeof(Game));
 
     if (g.phase == kPhaseSide1Choice) {
         g.phase = kPhaseCombatCards;
