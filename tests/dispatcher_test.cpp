@@ -13,6 +13,7 @@
 #include "rules/phases.h"
 #include "rules/setup.h"
 #include "test_support.h"
+#include "fuzz/match_driver.h"
 
 namespace {
 
@@ -505,4 +506,41 @@ TEST(Dispatcher, LinesThatMakeNoSenseNowAreRefused) {
     g.pieces[0].region = -1;
     expectRefused(c, p.clientWire, {"E 0 10 0"});
     g.pieces[0].region = region0;
+}
+
+// Whole matches of random legal play: every honest line must be accepted,
+// and after every action the two copies must agree.
+TEST(Dispatcher, RandomMatchesStayInStep) {
+    auto server = std::make_unique<driver::Player>();
+    auto client = std::make_unique<driver::Player>();
+    int combats = 0, matchesEnded = 0;
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        driver::resetPlayer(*server, true, shippedBoard(), shippedTexts());
+        driver::resetPlayer(*client, false, shippedBoard(), shippedTexts());
+        driver::Dice dice{seed};
+        testing::internal::CaptureStdout();
+        driver::startPlay(*server, *client);
+        int step = 0;
+        for (; step < 600; ++step) {
+            if (!driver::playOneAction(*server, *client, dice)) break;
+            driver::settle(*server, *client);
+            if (server->end.game.phase == kPhaseCombatCards) ++combats;
+            if (server->out.refused || client->out.refused) break;
+            if (driver::disagreement(server->end, client->end)) break;
+            if (server->end.game.phase == kPhaseChooseSide) {
+                ++matchesEnded;
+                break;
+            }
+        }
+        std::string out = testing::internal::GetCapturedStdout();
+        ASSERT_EQ(server->out.refused + client->out.refused, 0) << "seed " << seed << " step " << step << "\n"
+                                                                  << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+        const char* differs = driver::disagreement(server->end, client->end);
+        ASSERT_EQ(differs, nullptr) << "seed " << seed << " step " << step << ": " << differs;
+        ASSERT_EQ(driver::brokenInvariant(server->end), nullptr) << "seed " << seed;
+        ASSERT_EQ(driver::brokenInvariant(client->end), nullptr) << "seed " << seed;
+    }
+    // The dice must really have led into fights and to the end of matches.
+    EXPECT_GT(combats, 20);
+    EXPECT_GT(matchesEnded, 5);
 }

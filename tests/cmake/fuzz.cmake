@@ -1,0 +1,6 @@
+# The dispatcher fuzzer: built with clang's libFuzzer and sanitizers inside the
+# test itself (so a plain ./test.sh needs no extra step), then run for 60 s,
+# or 600 s with WB_LONG_TESTS=1.
+add_test(NAME dispatch_fuzz
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/run_dispatch_fuzz.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/fuzz)
+set_tests_properties(dispatch_fuzz PROPERTIES TIMEOUT 1500 LABELS fuzz)

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Builds the dispatcher fuzzer with libFuzzer and the sanitizers, then runs it
+# (60 s; 600 s with WB_LONG_TESTS=1). Usage: run_dispatch_fuzz.sh <source dir> <work dir>
+set -euo pipefail
+src=$(cd "$1" && pwd)
+work=$2
+mkdir -p "$work/obj" "$work/corpus"
+
+cxx=""
+for c in clang++ clang++-16 clang++-15 clang++-14; do
+  if command -v "$c" >/dev/null 2>&1; then cxx=$c; break; fi
+done
+if [ -z "$cxx" ]; then
+  echo "dispatch fuzz: clang++ is missing (tools/install_deps.sh test installs it)"
+  exit 1
+fi
+
+flags=(-std=c++20 -g -O1 -fno-omit-frame-pointer -fsanitize=address,undefined
+       -fno-sanitize-recover=all -I"$src/src" -I"$src/tests/fuzz")
+
+# The core sources: everything without SDL, OpenGL or sockets, and no program entry.
+sources=()
+for dir in app data objects rules net render; do
+  for f in "$src/src/$dir"/*.cpp; do
+    [ -e "$f" ] || continue
+    case "$f" in
+      *_sdl.cpp|*_gl.cpp|*/net/tcp_*|*/net/peer_*|*/app/main.cpp) continue ;;
+    esac
+    sources+=("$f")
+  done
+done
+
+# Recompile only what changed since the last run (headers count for all).
+newest_header=$(find "$src/src" "$src/tests/fuzz" -name '*.h' -printf '%T@\n' | sort -n | tail -1)
+compile() {
+  local f=$1 o=$2
+  "$cxx" "${flags[@]}" -fsanitize=fuzzer-no-link -c "$f" -o "$o"
+}
+pids=()
+objects=()
+for f in "${sources[@]}"; do
+  rel=${f#"$src/src/"}
+  o="$work/obj/${rel//\//_}.o"
+  objects+=("$o")
+  if [ ! -e "$o" ] || [ "$f" -nt "$o" ] || \
+     awk -v h="$newest_header" -v t="$(stat -c %Y "$o")" 'BEGIN { exit !(h > t) }'; then
+    compile "$f" "$o" &
+    pids+=($!)
+    if [ ${#pids[@]} -ge 2 ]; then wait "${pids[0]}"; pids=("${pids[@]:1}"); fi
+  fi
+done
+for p in "${pids[@]}"; do wait "$p"; done
+
+"$cxx" "${flags[@]}" -fsanitize=fuzzer -DWB_DATA_FILE="\"$src/assets/saga.dat\"" \
+  "$src/tests/fuzz/dispatch_fuzz.cpp" "${objects[@]}" -o "$work/dispatch_fuzz"
+
+# Seeds: every stage of a match, each with a few honest-looking lines.
+lines=$'M 0 6 0\nA 0 9\nC 3\nC -1\nc\nE 9 1 0\nW 3 12 2\nW 3 5 -100\nR 3\nP 1\nG 1 5\n! hello\nX 10\nK\nk\nH\nS 9\ns 3\nu\nU\nV\n?\n$'
+for stage in $(seq 0 63); do
+  printf "\\$(printf '%03o' "$stage")\\$(printf '%03o' $((stage * 7 % 256)))%s" "$lines" > "$work/corpus/seed_$stage"
+done
+
+seconds=60
+if [ "${WB_LONG_TESTS:-0}" = 1 ]; then seconds=600; fi
+cd "$work"
+# The game's diagnostics go to standard output; libFuzzer reports on standard error.
+if ! ./dispatch_fuzz -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -max_len=4096 \
+     -dict="$src/tests/fuzz/dispatch.dict" -print_final_stats=1 corpus > /dev/null 2> fuzz.log; then
+  tail -n 60 fuzz.log
+  echo "dispatch fuzz: failure; the input is in $work (crash-*, leak-*, timeout-*)"
+  exit 1
+fi
+tail -n 12 fuzz.log
