@@ -244,14 +244,16 @@ void paintCardFront(Image& im, const PixelCell& c, const BoardObject& o, int sid
 void paintBack(Image& im, const PixelCell& c, int side) {
     const Livery& l = kLivery[side];
     gradientRect(im, c.x, c.y, c.width, c.height, l.dark, mix(l.dark, {0, 0, 0}, 0.4));
+    // A sash from the top left corner and the ship on the right: the picture
+    // reads one way round, so a back shown mirrored would be noticed.
+    thickLine(im, c.x, c.y, c.x + c.width * 0.45, c.y + c.height, std::min(c.width, c.height) * 0.22, l.light);
     frameRect(im, c.x, c.y, c.width, c.height, 3, l.accent);
     frameRect(im, c.x + 6, c.y + 6, c.width - 12, c.height - 12, 1, l.light);
-    const double s = std::min(c.width, c.height) * 0.8;
-    // An off-centre flag on the mast makes the picture read one way round;
-    // the cell is mirrored afterwards because backs are seen turned over.
-    drawShip(im, c.x + c.width / 2.0, c.y + c.height / 2.0, s, l.accent, l.light);
-    if (side == 0) disc(im, c.x + c.width * 0.22, c.y + c.height * 0.25, s * 0.08, l.accent);
-    else thickLine(im, c.x + c.width * 0.15, c.y + c.height * 0.2, c.x + c.width * 0.3, c.y + c.height * 0.32, 3, l.accent);
+    const double s = std::min(c.width, c.height) * 0.7;
+    drawShip(im, c.x + c.width * 0.68, c.y + c.height / 2.0, s, l.accent, l.light);
+    if (side == 0) disc(im, c.x + c.width * 0.85, c.y + c.height * 0.22, s * 0.09, l.accent);
+    else thickLine(im, c.x + c.width * 0.78, c.y + c.height * 0.2, c.x + c.width * 0.92, c.y + c.height * 0.3, 3, l.accent);
+    // Backs are seen turned over about the upright axis: paint them mirrored.
     mirrorCell(im, c);
 }
 

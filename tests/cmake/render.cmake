@@ -1,0 +1,9 @@
+# The drawing checked by its pixels: a probe program run under Xvfb.
+pkg_check_modules(RENDER_PROBE REQUIRED IMPORTED_TARGET libpng)
+add_executable(probe_sdl ${CMAKE_CURRENT_SOURCE_DIR}/render/probe_sdl.cpp)
+target_link_libraries(probe_sdl PRIVATE wb_gfx PkgConfig::RENDER_PROBE)
+add_dependencies(probe_sdl textures)
+add_test(NAME render_probe
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/render/run_probe.sh $<TARGET_FILE:probe_sdl>
+          ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})
+set_tests_properties(render_probe PROPERTIES TIMEOUT 240)

@@ -1,0 +1,42 @@
+#!/bin/sh
+# Runs the drawing probe under a private Xvfb, with the pictures and without.
+# run_probe.sh <probe> <source dir> <build dir>
+set -u
+probe=$1
+src=$2
+build=$3
+work=$(mktemp -d)
+trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
+xvfb=$!
+for i in $(seq 150); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$work/display")"
+for i in $(seq 150); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+export LIBGL_ALWAYS_SOFTWARE=1
+
+shots=${WB_RENDER_SHOTS:-$work/shots}
+mkdir -p "$shots" "$work/full" "$work/plain"
+cp "$src/assets/saga.dat" "$work/full/"
+cp /usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf "$work/full/arial.ttf"
+cp "$build/run/Texture1.png" "$build/run/Texture2.png" "$work/full/"
+cp "$work/full/saga.dat" "$work/full/arial.ttf" "$work/plain/"
+
+status=0
+echo "== with pictures"
+(cd "$work/full" && "$probe" "$shots") || status=1
+
+echo "== without pictures"
+mkdir -p "$shots/plain"
+(cd "$work/plain" && "$probe" "$shots/plain" plain) >"$work/plain.out" || status=1
+cat "$work/plain.out"
+banner='  **********************************
+  *     Textures not found!!       *
+  * Switching to POOR GRAPHIC MODE *
+  **********************************'
+if grep -qF -- "$banner" "$work/plain.out" && ! grep -q "Textures found!" "$work/plain.out"; then
+  echo "ok poor graphic mode banner"
+else
+  echo "FAIL poor graphic mode banner"; status=1
+fi
+exit $status
