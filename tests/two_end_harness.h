@@ -539,8 +539,16 @@ private:
         case kPhaseSetup: {
             if (g.done[me]) break;
             if (sel == -1 || chance(0.1)) {
+                // Side 1 mostly keeps pieces 9 and 10 back: the home region
+                // takes them together, where piece 10 can stand in for 9.
+                bool keepBack = me == 1 && chance(0.8);
                 for (int p = 0; p < kPieceCount; ++p)
-                    if (g.pieces[p].side == me && g.pieces[p].region == -1) piece(p);
+                    if (g.pieces[p].side == me && g.pieces[p].region == -1 && !(keepBack && (p == 9 || p == 10)))
+                        piece(p);
+                if (out.empty()) {
+                    for (int p = 0; p < kPieceCount; ++p)
+                        if (g.pieces[p].side == me && g.pieces[p].region == -1) piece(p);
+                }
                 if (out.empty()) {
                     int ready = me == 0 ? kReadyButtonSide0 : kReadyButtonSide1;
                     if (g.buttons[ready].visible) out.push_back({Target::kButton, ready, 0, 1});
@@ -573,11 +581,26 @@ private:
                     chance(0.3))
                     out.push_back({Target::kCard, c, 0, 1});
             }
-            if (me == 0 && g.ambushedPiece != -1 && g.pieces[1].region == 7) piece(1);
+            if (me == 0 && g.ambushedPiece != -1 && g.pieces[1].region == 7) {
+                piece(1);
+                piece(1);
+                piece(1);
+            }
+            if (me == 0 && sel != 1 && g.pieces[1].region != -1 && canMove(g, 1, 7)) {
+                piece(1);
+                piece(1);
+            }
             if (sel != -1 && g.pieces[sel].region != -1) {
+                int from = g.pieces[sel].region;
                 for (int r = 0; r < kRegionCount; ++r) {
                     if (!canMove(g, sel, r)) continue;
                     addRegion(out, r);
+                    // A player with some fight in him: attacks, and the road
+                    // past region 7 or to it, come up more often.
+                    bool attack = regionOwner(g, r) == 1 - me;
+                    bool ambushRoad = (me == 1 && from == 4 && r == 11) || (me == 0 && sel == 1 && r == 7);
+                    if (attack || ambushRoad) addRegion(out, r);
+                    if (ambushRoad) addRegion(out, r);
                     for (int k = 0; k < g.regions[r].pieceCount; ++k) {
                         int p = g.regions[r].pieces[k];
                         if (g.pieces[p].side != me) piece(p);
@@ -644,6 +667,7 @@ private:
             if (me != 0) break;
             addRegion(out, 11);
             piece(g.attacker);
+            piece(1);
             piece(1);
             break;
         case kPhaseCardMoveHome:
