@@ -544,3 +544,78 @@ TEST(Dispatcher, RandomMatchesStayInStep) {
     EXPECT_GT(combats, 20);
     EXPECT_GT(matchesEnded, 5);
 }
+
+TEST(Dispatcher, PauseEndsWhenBothHaveClicked) {
+    Pair p;
+    startPlay(p);
+    for (End* e : {p.server.get(), p.client.get()}) {
+        e->game.phase = kPhaseAcknowledge;
+        e->game.pauseReason = kPauseAmbush;
+        e->game.currentSide = 1;
+        e->game.done[0] = e->game.done[1] = 0;
+        e->game.ambushedPiece = -1;
+    }
+    // The client clicks first: on the server the line only marks the client
+    // as done, and still asks for a redraw.
+    sendAcknowledge(*p.client);
+    acknowledge(*p.client, p.client->localSide);
+    int redraws = p.serverWire.redraws;
+    p.flush();
+    EXPECT_EQ(p.serverWire.redraws, redraws + 1);
+    EXPECT_EQ(p.server->game.phase, kPhaseAcknowledge);
+    EXPECT_TRUE(p.server->game.done[1]);
+    EXPECT_FALSE(p.server->game.done[0]);
+
+    sendAcknowledge(*p.server);
+    acknowledge(*p.server, p.server->localSide);
+    p.flush();
+    for (End* e : {p.server.get(), p.client.get()}) {
+        EXPECT_EQ(e->game.phase, kPhaseMove);
+        EXPECT_EQ(e->game.currentSide, 0);
+    }
+    // A late click after the pause has no pause to end.
+    expectRefused(*p.client, p.clientWire, {"c"});
+}
+
+TEST(Dispatcher, GrantedUndoTakesBothEndsBackToTheTurnStart) {
+    Pair p;
+    startPlay(p);
+    End& s = *p.server;  // side 0, to move
+    End& c = *p.client;
+    int mover = -1, target = -1;
+    for (int piece = 0; piece < 9 && mover == -1; ++piece) {
+        for (int r = 0; r < kRegionCount; ++r) {
+            if (s.game.regions[r].pieceCount == 0 && canMove(s.game, piece, r)) {
+                mover = piece;
+                target = r;
+                break;
+            }
+        }
+    }
+    ASSERT_NE(mover, -1);
+    int from = s.game.pieces[mover].region;
+    sendMove(s, mover, target, 0);
+    movePiece(s, mover, target, 0);
+    p.flush();
+    ASSERT_EQ(c.game.pieces[mover].region, target);
+
+    ASSERT_TRUE(undoAvailable(s, 0));
+    sendUndoRequest(s);
+    p.flush();
+    EXPECT_EQ(logLineBack(c.console, 0), std::string(endText(c, kTextOpponentAsksUndo)));
+    EXPECT_TRUE(c.game.buttons[kUndoButton].visible);
+
+    // The client grants it as its undo button does.
+    sendUndoGrant(c);
+    restoreSnapshot(c, c.remoteSide);
+    p.flush();
+    EXPECT_EQ(logLineBack(s.console, 0), std::string(endText(s, kTextUndoGranted)));
+    for (End* e : {p.server.get(), p.client.get()}) {
+        EXPECT_EQ(e->game.pieces[mover].region, from);
+        EXPECT_EQ(e->game.currentSide, 0);
+        EXPECT_EQ(e->game.phase, kPhaseMove);
+    }
+    // The granting side's snapshot lost its undo: the client cannot be
+    // offered one now, so its own request line would be refused at the server.
+    expectRefused(s, p.serverWire, {"u"});
+}

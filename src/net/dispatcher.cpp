@@ -46,7 +46,7 @@ constexpr int kMaxNumbers = 3;
 constexpr int kChatPrefix = 2;                          // the letter and one blank
 constexpr size_t kMaxLineChars = kChatPrefix + kChatMaxChars;
 constexpr int kSwapMarker = -100;                       // third number of a swap line
-constexpr int kMaxSlot = 10;                            // "at the end of the list"
+constexpr int kMaxSlot = 10;                            // puts a piece last in its region
 constexpr int kMaxSeed = 32767;
 constexpr int kShownChars = 120;                        // of a line in a diagnostic
 constexpr int kNumberDigits = 10;                       // an int32 has at most ten
@@ -122,9 +122,8 @@ bool parseNumbers(const char* line, int count, int* out) {
 
 int numberCount(char letter) {
     switch (letter) {
-        case 'A': return 2;
+        case 'A': case 'G': return 2;
         case 'M': case 'E': case 'W': return 3;
-        case 'G': return 2;
         case 'C': case 'S': case 'X': case 's': case 'P': case 'R': return 1;
         default: return 0;
     }
