@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -291,4 +292,53 @@ TEST(TcpStream, ListenerAcceptsWithoutWaitingAndDropsThePreviousClient) {
     tcpClose(s);
     tcpListenerClose(l);
     EXPECT_EQ(tcpAccept(l, s, 0, err), -1);
+}
+
+// Random bytes cut into random packets: the lines read are exactly the lines
+// of the whole text, however the line ends fall across packets.
+TEST(TcpStream, LinesDoNotDependOnHowThePacketsFall) {
+    Pair p;
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    const char alphabet[] = {'a', 'b', '\r', '\n', 'c'};
+    for (int round = 0; round < 200; ++round) {
+        std::string text;
+        int size = 1 + static_cast<int>(next(40));
+        for (int i = 0; i < size; ++i) text += alphabet[next(sizeof alphabet)];
+        text += "\n";  // every round ends its last line
+
+        std::vector<std::string> expected;
+        std::string current;
+        for (size_t i = 0; i < text.size(); ++i) {
+            char c = text[i];
+            if (c == '\r' || c == '\n') {
+                expected.push_back(current);
+                current.clear();
+                if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            } else {
+                current += c;
+            }
+        }
+
+        std::vector<std::string> got;
+        char out[64];
+        NetError err;
+        size_t at = 0;
+        while (at < text.size()) {
+            size_t piece = 1 + next(6);
+            if (piece > text.size() - at) piece = text.size() - at;
+            rawSend(p.peer, text.substr(at, piece));
+            at += piece;
+            while (tcpReadLine(p.stream, out, sizeof out, 0, nullptr, err) == kLineComplete) got.push_back(out);
+        }
+        while (got.size() < expected.size() &&
+               tcpReadLine(p.stream, out, sizeof out, 1000, nullptr, err) == kLineComplete)
+            got.push_back(out);
+        // A round ending in CR LF split as CR | LF leaves its LF pending for the
+        // next round, where it must vanish.
+        ASSERT_EQ(got, expected) << "round " << round;
+    }
 }
