@@ -1,6 +1,7 @@
 // Two ends talking through the dispatcher, and a peer that sends garbage.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -514,7 +515,9 @@ TEST(Dispatcher, RandomMatchesStayInStep) {
     auto server = std::make_unique<driver::Player>();
     auto client = std::make_unique<driver::Player>();
     int combats = 0, matchesEnded = 0;
-    for (uint32_t seed = 1; seed <= 40; ++seed) {
+    const char* longRun = std::getenv("WB_LONG_TESTS");
+    const uint32_t seeds = longRun && std::strcmp(longRun, "1") == 0 ? 3000 : 40;
+    for (uint32_t seed = 1; seed <= seeds; ++seed) {
         driver::resetPlayer(*server, true, shippedBoard(), shippedTexts());
         driver::resetPlayer(*client, false, shippedBoard(), shippedTexts());
         driver::Dice dice{seed};
@@ -618,4 +621,28 @@ TEST(Dispatcher, GrantedUndoTakesBothEndsBackToTheTurnStart) {
     // The granting side's snapshot lost its undo: the client cannot be
     // offered one now, so its own request line would be refused at the server.
     expectRefused(s, p.serverWire, {"u"});
+}
+
+TEST(Dispatcher, SpecialCardAndRegionClaimAreDifferentLetters) {
+    Pair p;
+    startPlay(p);
+    End& s = *p.server;  // side 0, to move
+    End& c = *p.client;
+    // "s" is no special card, and side 0 cannot claim before playing card 9.
+    expectRefused(c, p.clientWire, {"s 3", "s 9"});
+    ASSERT_TRUE(canPlaySpecialCard(s, 9));
+    playSpecialCard(s, 9);
+    sendSpecialCard(s, 9);
+    EXPECT_EQ(p.serverWire.out, std::vector<std::string>{"S 9"});
+    p.flush();
+    EXPECT_EQ(c.game.phase, kPhaseCardRegion);
+    // Region 0 and side 0's own regions cannot be claimed; the card is out.
+    expectRefused(c, p.clientWire, {"s 0", "s 12", "S 9", "S 10"});
+    sendClaimRegion(s, 3);
+    claimRegion(s, 3);
+    p.flush();
+    for (End* e : {p.server.get(), p.client.get()}) {
+        EXPECT_EQ(e->game.phase, kPhaseMove);
+        EXPECT_TRUE(e->game.cards[9].played);
+    }
 }
