@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -304,7 +305,9 @@ TEST(TcpStream, LinesDoNotDependOnHowThePacketsFall) {
         return (seed >> 16) % n;
     };
     const char alphabet[] = {'a', 'b', '\r', '\n', 'c'};
-    for (int round = 0; round < 200; ++round) {
+    // WB_LONG_TESTS=1 makes this a soak.
+    const int rounds = std::getenv("WB_LONG_TESTS") ? 50000 : 200;
+    for (int round = 0; round < rounds; ++round) {
         std::string text;
         int size = 1 + static_cast<int>(next(40));
         for (int i = 0; i < size; ++i) text += alphabet[next(sizeof alphabet)];
