@@ -275,3 +275,57 @@ TEST(TwoEnds, AScriptedMatchStaysInStep) {
     EXPECT_EQ(e0.game.gamesWon[0], 1);
     EXPECT_EQ(e1.game.gamesLost[1], 1);
 }
+
+// Whatever sequence of operations arrives, as long as both ends apply it in
+// the same order they hold the same match: nothing the rules decide may hang
+// on which side an end plays.
+TEST(TwoEnds, ArbitrarySequencesKeepBothEndsInStep) {
+    int phasesSeen[kPhaseCount] = {};
+    int fallen = 0;
+    for (int seed = 1; seed <= 30; ++seed) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        Duel d;
+        const int layout[kPieceCount] = {15, 15, 13, 14, 10, 11, 12, 7, 15, 0, 0, 1, 2, 3, 4, 5, 4, 8};
+        d.both([&](End& e) {
+            for (int p = 0; p < kPieceCount; ++p) put(e, p, layout[p]);
+            startPlay(e);
+        });
+        unsigned state = static_cast<unsigned>(seed) * 2654435761u;
+        auto pick = [&](int lo, int hi) {  // lo .. hi, now and then one beyond either end
+            state = state * 1103515245u + 12345u;
+            int span = hi - lo + 3;
+            return lo - 1 + static_cast<int>((state >> 16) % static_cast<unsigned>(span));
+        };
+        for (int step = 0; step < 300; ++step) {
+            int op = pick(0, 13);
+            int a = pick(0, kPieceCount - 1), b = pick(0, kPieceCount - 1);
+            int r = pick(0, kRegionCount - 1), slot = pick(0, 10);
+            int side = pick(0, 1), card = pick(0, kCardCount - 1);
+            switch (op) {
+            case 0: case 1: d.move(d.of(0).game.currentSide == 1 ? 1 : 0, a, r, slot); break;
+            case 2: d.both([&](End& e) { attackPiece(e, a, b); }); break;
+            case 3: d.both([](End& e) { ambushDecline(e); }); break;
+            case 4: d.both([](End& e) { ambushStrike(e); }); break;
+            case 5: d.both([](End& e) { substitutePiece(e); }); break;
+            case 6: d.both([&](End& e) { retreatPiece(e, a, r, slot); }); break;
+            case 7: case 8:
+                if (side == 0 || side == 1) d.choose(side, card);
+                break;
+            case 9: d.skip(); break;
+            case 10: d.both([&](End& e) { playSpecialCard(e, card); }); break;
+            case 11: d.both([&](End& e) { claimRegion(e, r); }); break;
+            default: d.both([&](End& e) { acknowledge(e, side); }); break;
+            }
+            expectSameMatch(d.of(0), d.of(1));
+            if (testing::Test::HasFailure()) return;
+            const Game& g = d.of(0).game;
+            if (g.phase >= 0 && g.phase < kPhaseCount) ++phasesSeen[g.phase];
+            if (g.phase == kPhaseChooseSide) break;
+        }
+        for (int p = 0; p < kPieceCount; ++p) fallen += !onBoard(d.of(0), p);
+    }
+    // The sequences must get into real fights for the comparison to mean much.
+    for (int phase : {kPhaseChooseTarget, kPhaseCombatCards, kPhaseAcknowledge, kPhaseSide1Choice})
+        EXPECT_GT(phasesSeen[phase], 0) << "phase " << phase;
+    EXPECT_GT(fallen, 30);
+}
