@@ -278,6 +278,25 @@ TEST(Greeting, ClientWaitsForAProperAnswer) {
     odd.join();
     EXPECT_STREQ(client2.error, "the server does not answer");
 
+    // A server that never stops saying the wrong thing is given up in the end.
+    std::thread chatty([&] {
+        int s = accept(l, nullptr, nullptr);
+        rawLine(s);
+        auto c0 = std::chrono::steady_clock::now();
+        while (msSince(c0) < 5000 && send(s, "Nope\r\n\r\n", 8, MSG_NOSIGNAL) == 8)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        close(s);
+    });
+    CaptureStdout();
+    t0 = std::chrono::steady_clock::now();
+    EXPECT_FALSE(connectToServer(client2.link, "127.0.0.1", port, texts, 200));
+    took = msSince(t0);
+    GetCapturedStdout();
+    chatty.join();
+    EXPECT_STREQ(client2.error, "the server answered strangely");
+    EXPECT_GE(took, 550);
+    EXPECT_LT(took, 2500);
+
     // A server that hangs up instead of answering.
     std::thread rude([&] {
         int s = accept(l, nullptr, nullptr);

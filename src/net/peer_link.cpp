@@ -14,6 +14,7 @@ namespace {
 // scans below are bounded by the slot, so a longer line only loses its tail.
 constexpr int kGreetingLineSize = kPlayerNameSize;
 constexpr int kListenRetryMs = 1000;
+constexpr int kAnswerWaits = 3;
 const char kClosedByPeer[] = "Connection closed by peer";
 
 void console(const char* text) {
@@ -230,10 +231,24 @@ bool connectToServer(PeerLink& link, const char* address, int port, const GameTe
     }
     console("Server found!\n");
 
-    for (;;) {
-        int ready = tcpWaitReadable(link.stream, waitMs, err);
+    // Each wrong answer earns the server a fresh wait, as it may say other
+    // things first; but the screen is frozen meanwhile, so a server that
+    // never stops talking nonsense is given up after a few waits' worth.
+    int64_t giveUp = netNowMs() + kAnswerWaits * static_cast<int64_t>(waitMs < 0 ? 0 : waitMs);
+    bool wrongAnswer = false;
+    for (bool first = true;; first = false) {
+        int64_t left = giveUp - netNowMs();
+        if (!first && left <= 0) {
+            // A wrong answer stays the reason; empty lines alone mean no answer.
+            if (!wrongAnswer) setError(link, entryText(texts, kTextNoAnswer));
+            break;
+        }
+        int wait = left < waitMs ? static_cast<int>(left < 0 ? 0 : left) : waitMs;
+        int ready = tcpWaitReadable(link.stream, wait, err);
         if (ready == 0) {
-            setError(link, entryText(texts, kTextNoAnswer));
+            // Silence for a whole wait is no answer; a wait cut short by the
+            // end of the server's turns leaves the wrong answer as the reason.
+            if (!wrongAnswer || wait == waitMs) setError(link, entryText(texts, kTextNoAnswer));
             break;
         }
         if (ready < 0) {
@@ -258,6 +273,7 @@ bool connectToServer(PeerLink& link, const char* address, int port, const GameTe
         }
         // Not the answer: keep waiting, a proper one may still follow.
         setError(link, entryText(texts, kTextWrongAnswer));
+        wrongAnswer = true;
     }
     tcpClose(link.stream);
     return false;
