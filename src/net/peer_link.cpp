@@ -13,6 +13,7 @@ namespace {
 // A greeting line holds the literal and a name of up to a slot's size; the
 // scans below are bounded by the slot, so a longer line only loses its tail.
 constexpr int kGreetingLineSize = kPlayerNameSize;
+static_assert(kPlayerNameSize == 512, "the name scans below read at most 511 characters");
 constexpr int kListenRetryMs = 1000;
 constexpr int kAnswerWaits = 3;
 const char kClosedByPeer[] = "Connection closed by peer";
@@ -62,19 +63,22 @@ void peerGone(PeerLink& link) {
     std::exit(0);
 }
 
+// The poll runs on every idle pass of the connection screen: a lasting
+// failure of the listener is said once, not a thousand times a second.
+void reportListenerError(PeerLink& link, const char* message) {
+    if (std::strcmp(link.listenError, message) == 0) return;
+    std::snprintf(link.listenError, sizeof link.listenError, "%s", message);
+    reportError(message);
+}
+
 bool openListener(PeerLink& link) {
     NetError err;
     if (tcpListen(link.listener, link.port, err)) {
         link.listenError[0] = '\0';
         return true;
     }
-    // The poll runs on every idle pass of the connection screen: try again
-    // once a second and say so only when the reason changes.
     link.nextListenTry = netNowMs() + kListenRetryMs;
-    if (std::strcmp(link.listenError, err.message) != 0) {
-        std::snprintf(link.listenError, sizeof link.listenError, "%s", err.message);
-        reportError(err.message);
-    }
+    reportListenerError(link, err.message);
     return false;
 }
 
@@ -130,10 +134,11 @@ bool acceptOpponent(PeerLink& link) {
     if (!link.greetingPending) {
         int r = tcpAccept(link.listener, link.stream, 0, err);
         if (r < 0) {
-            reportError(err.message);
+            reportListenerError(link, err.message);
             return false;
         }
         if (r == 0) return false;
+        link.listenError[0] = '\0';
         console("Found a client...\n");
         if (!tcpIsOpen(link.stream)) return false;
         console("It is active...\n");
