@@ -218,6 +218,30 @@ TEST(Greeting, SilentOrHalfGreetingClientsDoNotHoldTheServer) {
     close(proper);
 }
 
+TEST(Greeting, ServerWaitsForATakenPortToComeFree) {
+    int port = 0;
+    int squatter = rawListen(port);
+    ASSERT_GE(squatter, 0);
+    TestLink server("Server", "");
+    CaptureStdout();
+    testing::internal::CaptureStderr();
+    startServer(server.link, port);
+    for (int i = 0; i < 200; ++i) EXPECT_FALSE(acceptOpponent(server.link));
+    close(squatter);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    EXPECT_FALSE(pumpServer(server.link, 50)) << "the listener opens again";
+    int fd = rawConnect(port);
+    ASSERT_GE(fd, 0);
+    rawSend(fd, "Hello_I_m _Dee\r\n");
+    EXPECT_TRUE(pumpServer(server.link, 2000));
+    std::string err = testing::internal::GetCapturedStderr();
+    std::string out = GetCapturedStdout();
+    EXPECT_EQ(err, "Error: " + std::string(std::strerror(EADDRINUSE)) + "\n") << "said once";
+    EXPECT_PRED2(contains, out, "(PORT: " + std::to_string(port) + ")");
+    EXPECT_STREQ(server.names[1], "_Dee");
+    close(fd);
+}
+
 TEST(Greeting, ClientWaitsForAProperAnswer) {
     GameText texts = testTexts();
     int port = 0;
