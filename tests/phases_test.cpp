@@ -543,3 +543,20 @@ TEST(Status, ScoreFormatIsFilledSafely) {
     e.texts = nullptr;
     EXPECT_STREQ(scoreText(e), "");
 }
+
+TEST(Status, RefusedArgumentsChangeNothing) {
+    Match m(1, 0, true);
+    End& e = *m.server;
+    Game before = e.game;
+    chooseSide(e, 2, 0);
+    chooseSide(e, 0, -1);
+    acknowledge(e, 5);
+    acknowledge(e, -1);
+    concede(e, 3);
+    concede(e, -1);
+    restoreSnapshot(e, -1);
+    restoreSnapshot(e, 2);
+    EXPECT_FALSE(undoAvailable(e, 2));
+    EXPECT_FALSE(undoAvailable(e, -1));
+    EXPECT_EQ(std::memcmp(&before, &e.game, sizeof before), 0);
+}

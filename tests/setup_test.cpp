@@ -239,6 +239,36 @@ TEST(Setup, ReadyButtonFollowsTheCountsAndStartsPlay) {
     EXPECT_EQ(p.s().game.phase, kPhaseMove);
 }
 
+TEST(Setup, RefusedPlacementsChangeNothing) {
+    Pair p;
+    End& e = p.s();
+    Game before = e.game;
+    placePiece(e, -1, 10, 0);
+    placePiece(e, 18, 10, 0);
+    placePiece(e, 3, -1, 0);
+    placePiece(e, 3, 16, 0);
+    swapPieces(e, -1, 3);
+    swapPieces(e, 3, 99);
+    swapPieces(e, 3, 4);  // neither is on the board yet
+    pressReady(e, 2);
+    pressReady(e, 5);
+    checkSetupDone(e, 2);
+    EXPECT_EQ(std::memcmp(&before, &e.game, sizeof before), 0);
+
+    // A region's list holds five pieces; a sixth is refused and stays beside
+    // the board, still to be placed. (Three at home keep the home region
+    // from completing itself.)
+    for (int i = 0; i < 3; ++i) placePiece(e, i, kHomeSide0, 0);
+    for (int i = 3; i < 8; ++i) placePiece(e, i, 11, 0);
+    ASSERT_EQ(e.game.regions[11].pieceCount, 5);
+    EXPECT_EQ(e.game.piecesToPlace[0], 1);
+    placePiece(e, 8, 11, 0);
+    EXPECT_EQ(e.game.regions[11].pieceCount, 5);
+    EXPECT_EQ(e.game.pieces[8].region, -1);
+    EXPECT_EQ(e.game.piecesToPlace[0], 1);
+    EXPECT_EQ(e.game.regions[kHomeSide0].pieceCount, 3);
+}
+
 TEST(Setup, LayoutDependsOnTheLocalSide) {
     Pair p;
     const Game& g0 = p.s().game;  // plays side 0

@@ -485,4 +485,6 @@ void beginPlay(End& e) {
     int cx, cy;
     boardCentre(g, cx, cy);
     std::printf("%d %d %d\n", cx, cy, boardSize(g));
+    // Logs of the two ends are compared line by line while play goes on.
+    std::fflush(stdout);
 }
