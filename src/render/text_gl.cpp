@@ -18,6 +18,7 @@ SDL_Color fontColour = {255, 255, 255, 0};
 SDL_Surface* textSurface = nullptr;
 int textWidth = 0;
 int textHeight = 0;
+bool copyRows = false;
 
 int clampFont(int f) { return f < 0 ? 0 : (f >= kFontCount ? kFontCount - 1 : f); }
 }  // namespace
@@ -59,6 +60,8 @@ bool renderText(const char* text, int font) {
     return true;
 }
 
+void setTextCopyRows(bool rowByRow) { copyRows = rowByRow; }
+
 void blitText(int x, int y) {
     if (!textSurface || textSurface->format->BytesPerPixel != 4) return;
     // SDL_ttf's blended surfaces are ARGB words: on a little-endian machine
@@ -69,11 +72,32 @@ void blitText(int x, int y) {
     const GLenum type = littleEndian ? GL_UNSIGNED_BYTE : GL_UNSIGNED_INT_8_8_8_8;
     if (SDL_MUSTLOCK(textSurface)) SDL_LockSurface(textSurface);
     const Uint8* pixels = static_cast<const Uint8*>(textSurface->pixels);
-    // Row by row, top row first, so that (x, y) is about the baseline: the
-    // glyphs rise two thirds of the line above it.
-    for (int r = 0; r < textHeight; ++r) {
-        glRasterPos2i(x, y + (2 * textHeight) / 3 + 2 - r);
-        glDrawPixels(textWidth, 1, format, type, pixels + static_cast<long>(r) * textSurface->pitch);
+    // The top row lands at y + 2/3 of the height + 2 and the rows go down
+    // from there, so that (x, y) is about the baseline.
+    const int top = y + (2 * textHeight) / 3 + 2;
+    // Row r belongs at window row top - r. When the top row's position lies
+    // in the window, one transfer drawn downward (zoom -1, started one row
+    // higher because a downward row fills the pixels below its position)
+    // puts every row where its own transfer would, and rows that leave the
+    // window are clipped just as their own transfers would be dropped.
+    // Otherwise each row is copied on its own, so a text cut by the top
+    // edge still shows its lower rows.
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const bool oneCopy = !copyRows && x >= 0 && x < viewport[2] && top >= 0 && top + 1 <= viewport[3] &&
+                         textSurface->pitch % 4 == 0;
+    if (oneCopy) {
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, textSurface->pitch / 4);
+        glPixelZoom(1.0f, -1.0f);
+        glRasterPos2i(x, top + 1);
+        glDrawPixels(textWidth, textHeight, format, type, pixels);
+        glPixelZoom(1.0f, 1.0f);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    } else {
+        for (int r = 0; r < textHeight; ++r) {
+            glRasterPos2i(x, top - r);
+            glDrawPixels(textWidth, 1, format, type, pixels + static_cast<long>(r) * textSurface->pitch);
+        }
     }
     if (SDL_MUSTLOCK(textSurface)) SDL_UnlockSurface(textSurface);
 }

@@ -11,3 +11,7 @@ bool renderText(const char* text, int font);
 void blitText(int x, int y);
 int drawText(int x, int y, const char* text, int font);
 int drawWrappedText(double left, double top, double right, const char* text, int font);
+// Text is copied into the frame with one pixel transfer per string; with
+// true, one transfer per pixel row (the slow way, kept for measurements).
+// Both give the same pixels.
+void setTextCopyRows(bool rowByRow);

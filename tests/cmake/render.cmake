@@ -7,3 +7,8 @@ add_test(NAME render_probe
   COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/render/run_probe.sh $<TARGET_FILE:probe_sdl>
           ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})
 set_tests_properties(render_probe PROPERTIES TIMEOUT 240)
+
+# Frame-time benchmark (not a test): tests/render/bench_frame.sh prints it.
+add_executable(bench_frame ${CMAKE_SOURCE_DIR}/tools/bench_frame_sdl.cpp)
+target_link_libraries(bench_frame PRIVATE wb_gfx)
+add_dependencies(bench_frame textures)

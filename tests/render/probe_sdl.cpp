@@ -25,6 +25,7 @@
 #include "objects/tracks.h"
 #include "render/atlas_cells.h"
 #include "render/camera.h"
+#include "render/overlays_gl.h"
 #include "render/picking.h"
 #include "render/pictures_gl.h"
 #include "render/scene_gl.h"
@@ -408,6 +409,28 @@ void scenarioConsole(End& e) {
     const unsigned char* inside = f.at(2, h - 200);
     const unsigned char* above = f.at(2, h - 260);
     check(inside[0] != above[0] || inside[1] != above[1] || inside[2] != above[2], "console panel drawn");
+    // Text copied one string at a time lands exactly where row-by-row
+    // copies put it, also when the window's edges cut it.
+    auto frameWithEdgeText = [&](bool rows) {
+        setTextCopyRows(rows);
+        drawAndSwap(e);
+        beginWindowOverlay();
+        glDisable(GL_TEXTURE_2D);
+        setFontColour(250, 40, 90);
+        drawText(30, f.h - 6, "Cut by the top edge", kFontLarge);
+        drawText(200, 1, "Cut by the bottom edge", kFontLarge);
+        drawText(f.w - 30, 300, "Cut by the right edge", kFontLarge);
+        drawText(-10, 300, "Starts left of the window", kFontLarge);
+        endWindowOverlay();
+        glFinish();
+        Frame g = grab();
+        setTextCopyRows(false);
+        return g;
+    };
+    Frame rows = frameWithEdgeText(true), once = frameWithEdgeText(false);
+    savePng(once, "text_edges");
+    check(rows.rgb == once.rgb && countColour(once, 0, 0, once.w, 8, 250, 40, 90) > 10,
+          "text copied per string matches row-by-row copies");
     e.console.panelLines.current = e.console.panelLines.target = 4;
     textClear(e.console.chatLine);
 }
