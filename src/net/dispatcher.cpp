@@ -379,7 +379,7 @@ bool dispatchLine(End& e, const char* line) {
     int numbers[kMaxNumbers] = {0, 0, 0};
     char chat[kLogLineSize] = "";
     if (letter == '!') {
-        if (length <= static_cast<size_t>(kChatPrefix) || line[1] != ' ') return refuse(line, "empty chat");
+        if (length <= static_cast<size_t>(kChatPrefix) || line[1] != ' ') return refuse(line, "no chat text");
         std::memcpy(chat, line + kChatPrefix, length - kChatPrefix);
         chat[length - kChatPrefix] = '\0';
     } else if (!parseNumbers(line, numberCount(letter), numbers)) {
