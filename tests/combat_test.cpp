@@ -600,7 +600,8 @@ TEST(Combat, NonsenseSequencesLeaveTheBoardWhole) {
     }
     {
         SCOPED_TRACE("random well-formed operations");
-        for (int seed = 1; seed <= 12; ++seed) {
+        const int seeds = runsOf(40, 4000);
+        for (int seed = 1; seed <= seeds; ++seed) {
             auto e = emptyMatch(seed % 2);
             put(*e, 0, 15);
             put(*e, 1, 15);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -56,6 +57,12 @@ inline void spendAllBut(End& e, int side, int keepA, int keepB = -1) {
         int c = side * 11 + k;
         if (c != keepA && c != keepB) e.game.cards[c].played = true;
     }
+}
+
+// Longer runs of the randomised tests when WB_LONG_TESTS=1 is set.
+inline int runsOf(int normal, int longRun) {
+    const char* v = std::getenv("WB_LONG_TESTS");
+    return v && v[0] == '1' ? longRun : normal;
 }
 
 inline bool onBoard(const End& e, int piece) { return e.game.pieces[piece].region >= 0; }

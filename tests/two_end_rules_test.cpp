@@ -282,7 +282,8 @@ TEST(TwoEnds, AScriptedMatchStaysInStep) {
 TEST(TwoEnds, ArbitrarySequencesKeepBothEndsInStep) {
     int phasesSeen[kPhaseCount] = {};
     int fallen = 0;
-    for (int seed = 1; seed <= 30; ++seed) {
+    const int seeds = runsOf(30, 3000);
+    for (int seed = 1; seed <= seeds; ++seed) {
         SCOPED_TRACE(testing::Message() << "seed " << seed);
         Duel d;
         const int layout[kPieceCount] = {15, 15, 13, 14, 10, 11, 12, 7, 15, 0, 0, 1, 2, 3, 4, 5, 4, 8};
