@@ -42,6 +42,9 @@ bool displayAvailable() {
 
 int main(int argc, char** argv) {
     std::atexit(shutdownLibraries);
+    // One diagnostic per line, visible at once even when the output is a file
+    // or a pipe: both ends' logs are compared line by line.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     if (!parseOptions(gSettings, argc, argv)) std::exit(-1);
     std::memcpy(playerNames, gSettings.playerNames, sizeof playerNames);
 

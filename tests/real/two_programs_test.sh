@@ -27,8 +27,8 @@ DISPLAY=$xc xdotool key Return
 wait_text "$client_run/out.txt" "All OK I'm accepted!"
 wait_text "$server_run/out.txt" "permission granted..."
 grep -qF "_Client (from " "$server_run/out.txt" || fail "the server did not print the client's name"
+sleep 2.5   # the one-second transition and the side buttons fading in
 [ "$(cat "$client_run/myaddresses.txt")" = "127.0.0.1" ] || fail "history file not written"
-sleep 1.6   # the one-second transition and the side buttons fading in
 
 choose_sides() {
   # The server asks for side 1 (button 0), the client for side 0 (button 1).
@@ -98,7 +98,7 @@ sleep 1.5
 [ -n "$SHOTS" ] && shot "$xc" "$SHOTS/conceded_client.png"
 click "$xc" 250 250
 click "$xs" 250 250
-sleep 1.2
+sleep 1.8
 choose_sides
 sleep 1
 [ "$(grep -c '^Srand:' "$server_run/out.txt")" -gt "$srand_s" ] || fail "no next match on the server"
