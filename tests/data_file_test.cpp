@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -456,6 +457,65 @@ TEST(DataFile, UnsafeFormatEntriesAreRefused) {
             EXPECT_EQ(l.result, -6) << what;
             EXPECT_EQ(countOf(l.out, "\n"), 1) << what << "\n" << l.out;
             EXPECT_NE(l.out.find(std::to_string(c.entry)), std::string::npos) << what << "\n" << l.out;
+        }
+    }
+}
+
+TEST(DataFile, DamagedCopiesOfTheShippedFileNeverBreakTheRecords) {
+    std::FILE* f = std::fopen((std::string(WB_SOURCE_DIR) + "/assets/saga.dat").c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    std::string original;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) original.append(buf, n);
+    std::fclose(f);
+
+    // A fixed stream of damage: flipped bytes, the format's own special
+    // characters dropped in, cuts, long runs without a ";".
+    unsigned state = 12345;
+    auto next = [&state](unsigned bound) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 8) % bound;
+    };
+    const char specials[] = {'\\', ';', '|', '\n', '\r', ' ', 't', 'T', 'b', '%', '-', ',', '\0'};
+    const char* longRun = std::getenv("WB_LONG_TESTS");
+    const int rounds = longRun && longRun[0] == '1' ? 5000 : 150;
+    for (int round = 0; round < rounds; ++round) {
+        std::string s = original;
+        int edits = 1 + static_cast<int>(next(6));
+        for (int k = 0; k < edits; ++k) {
+            size_t at = next(static_cast<unsigned>(s.size()));
+            switch (next(5)) {
+                case 0: s[at] = static_cast<char>(next(256)); break;
+                case 1: s[at] = specials[next(sizeof specials)]; break;
+                case 2: s.insert(at, 1, specials[next(sizeof specials)]); break;
+                case 3: s.resize(at); break;
+                default: s.insert(at, std::string(next(3000), static_cast<char>('a' + next(26)))); break;
+            }
+            if (s.empty()) s = "x";
+        }
+        Loaded l = load(s, "damaged.dat");
+        EXPECT_TRUE(l.result == 0 || l.result == -5 || l.result == -6) << round;
+        const Board& b = *l.board;
+        auto terminated = [](const BoardObject& o) {
+            return std::memchr(o.name, 0, sizeof o.name) && std::memchr(o.description, 0, sizeof o.description) &&
+                   o.lineCount >= 1 && o.lineCount <= kMaxNameLines;
+        };
+        for (const Piece& p : b.pieces) EXPECT_TRUE(terminated(p)) << round;
+        for (const Card& c : b.cards) EXPECT_TRUE(terminated(c)) << round;
+        for (const Region& r : b.regions) {
+            EXPECT_TRUE(terminated(r)) << round;
+            EXPECT_EQ(r.pieceCount, 0) << round;
+            EXPECT_EQ(r.kind, kKindRegion) << round;
+        }
+        for (const Button& bt : b.buttons) EXPECT_TRUE(terminated(bt)) << round;
+        for (int i = 0; i < kGameTextCount; ++i) {
+            size_t cap = i < kSingleTextCount ? kSingleTextSize : kPhaseTextSize;
+            EXPECT_NE(std::memchr(gameText(*l.texts, i), 0, cap), nullptr) << round << " text " << i;
+        }
+        // A file that loads is safe to format with.
+        if (l.result == 0) {
+            EXPECT_TRUE(checkTextFormats(*l.texts));
         }
     }
 }
