@@ -439,4 +439,93 @@ TEST(BoardInput, UndoIsAskedByCommandAndGrantedByTheButton) {
     EXPECT_TRUE(h.problems.empty()) << h.problems.front();
 }
 
+// Side 1 moves piece 15 from region 4 into region 11 past piece 1 in region 7.
+// Region 11 holds side 0's piece 3 unless emptied first.
+void ambushMove(TwoEnds& h, bool regionHeld) {
+    startPlay(h);
+    teleport(h, 1, 7);
+    if (!regionHeld) teleport(h, 3, 13);
+    // Side 0 spends its turn elsewhere.
+    ASSERT_TRUE(h.clickPiece(kServer, 2));
+    ASSERT_TRUE(h.clickRegion(kServer, 6));
+    h.settle();
+    ASSERT_EQ(1, h.client().game.currentSide);
+    ASSERT_TRUE(h.clickPiece(kClient, 15));
+    ASSERT_TRUE(h.clickRegion(kClient, 11));
+    h.settle();
+    ASSERT_EQ(15, h.server().game.ambushedPiece);
+    ASSERT_EQ(15, h.client().game.ambushedPiece);
+    takeSent(h, kServer);
+    takeSent(h, kClient);
+}
+
+TEST(BoardInput, TheAmbushIsStruckOrDeclinedByItsOwnClicks) {
+    {
+        TwoEnds h;
+        ambushMove(h, true);
+        ASSERT_EQ(kPhaseAmbushChoice, h.server().game.phase);
+        // Side 1 has no say; side 0's click on its own region 15 means nothing.
+        ASSERT_TRUE(h.clickPiece(kClient, 15));
+        ASSERT_TRUE(h.clickRegion(kServer, 15));
+        EXPECT_TRUE(h.sentBy[kServer].empty());
+        EXPECT_TRUE(h.sentBy[kClient].empty());
+        ASSERT_TRUE(h.clickPiece(kServer, 1));
+        EXPECT_EQ((std::vector<std::string>{"K"}), takeSent(h, kServer));
+        h.settle();
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(kPhaseAcknowledge, h.end(i).game.phase);
+            EXPECT_EQ(-1, h.end(i).game.pieces[15].region);
+        }
+        h.clickAt(kServer, 1, 3, 3);
+        h.clickAt(kClient, 1, 3, 3);
+        h.settle();
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(kPhaseMove, h.end(i).game.phase);
+            EXPECT_EQ(0, h.end(i).game.currentSide);
+        }
+        EXPECT_TRUE(h.problems.empty()) << h.problems.front();
+    }
+    {
+        TwoEnds h;
+        ambushMove(h, true);
+        ASSERT_TRUE(h.clickRegion(kServer, 11));
+        std::vector<std::string> sent = takeSent(h, kServer);
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ("k", sent[0]);
+        h.settle();
+        // The mover fights piece 3, and piece 15 takes its foe down with it.
+        EXPECT_EQ(kPhaseAcknowledge, h.client().game.phase);
+        EXPECT_EQ(-1, h.client().game.pieces[3].region);
+        EXPECT_EQ(-1, h.server().game.pieces[15].region);
+        EXPECT_EQ("", h.disagreement());
+        EXPECT_TRUE(h.problems.empty()) << h.problems.front();
+    }
+    {
+        // Region 11 was free: the turn passed, and side 0 may still strike
+        // by selecting piece 1 and clicking it again.
+        TwoEnds h;
+        ambushMove(h, false);
+        ASSERT_EQ(kPhaseMove, h.server().game.phase);
+        ASSERT_EQ(0, h.server().game.currentSide);
+        ASSERT_TRUE(h.clickPiece(kServer, 1));
+        EXPECT_TRUE(h.sentBy[kServer].empty());
+        ASSERT_TRUE(h.clickPiece(kServer, 1));
+        EXPECT_EQ((std::vector<std::string>{"K"}), takeSent(h, kServer));
+        h.settle();
+        EXPECT_EQ(-1, h.client().game.pieces[15].region);
+        EXPECT_TRUE(h.problems.empty()) << h.problems.front();
+    }
+    {
+        // A mover that has fallen in the meantime is no longer struck at.
+        TwoEnds h;
+        ambushMove(h, false);
+        for (int i = 0; i < 2; ++i) eliminate(h.end(i).game, 15, h.end(i).localSide, true);
+        h.advance();
+        ASSERT_TRUE(h.clickPiece(kServer, 1));
+        ASSERT_TRUE(h.clickPiece(kServer, 1));
+        EXPECT_TRUE(h.sentBy[kServer].empty());
+        EXPECT_EQ(kPhaseMove, h.server().game.phase);
+    }
+}
+
 }  // namespace

@@ -28,6 +28,7 @@ struct SoakStats {
     int matches = 0;
     int concededAtBound = 0;     // the match dragged on past the bound
     long clicks = 0;
+    long crossedClicks = 0;      // a second click before the first one's lines arrived
     long letters[128] = {};
     std::string failure;         // the first thing that went wrong, with its context
 };
@@ -83,6 +84,7 @@ void playMatches(uint32_t seed, int matches, SoakStats& stats) {
     TwoEnds h(seed * 7919u + 17u, seed * 104729u + 3u);
     RandomPlayer players[2] = {RandomPlayer(seed * 31u + 1u), RandomPlayer(seed * 37u + 2u)};
     RandomPlayer dice(seed * 41u + 5u);
+    h.tolerated = "c";
 
     int clicksThisMatch = 0;
     int quietClicks = 0;
@@ -95,7 +97,16 @@ void playMatches(uint32_t seed, int matches, SoakStats& stats) {
             if (dice.chance(0.01)) {
                 h.clickAt(actor, dice.chance(0.5) ? 4 : 5, dice.below(600), dice.below(600));
             } else {
+                // In a pause and at the side choice both players may click
+                // at the same moment: their lines cross on the link.
+                int phase = h.end(actor).game.phase;
+                bool offer = h.end(kServer).game.buttons[kUndoButton].visible ||
+                             h.end(kClient).game.buttons[kUndoButton].visible;
                 players[actor].click(h, actor);
+                if (!offer && (phase == kPhaseAcknowledge || phase == kPhaseChooseSide) && dice.chance(0.3)) {
+                    players[1 - actor].click(h, 1 - actor);
+                    ++stats.crossedClicks;
+                }
             }
             ++stats.clicks;
             ++clicksThisMatch;
@@ -161,13 +172,15 @@ TEST(Soak, RandomPlayersFinishEveryMatchAndTheEndsAlwaysAgree) {
     EXPECT_EQ(seeds * matchesPerSeed, stats.matches);
     EXPECT_EQ(0, harness::countOf(printed, "Oh No!!!"));
     EXPECT_EQ(0, harness::countOf(printed, "oh No!"));
-    EXPECT_EQ(0, harness::countOf(printed, "Refused message"));
+    // Only a crossed "c" may be dropped (see above); anything else refused
+    // means the two copies of the match no longer saw the same game.
+    EXPECT_EQ(harness::countOf(printed, "Refused message: \"c\""), harness::countOf(printed, "Refused message"));
     EXPECT_EQ(0, harness::countOf(printed, "WARNING!!!"));
     for (const char* c = kCatalogue; *c; ++c) EXPECT_GT(stats.letters[static_cast<int>(*c)], 0) << "letter " << *c;
     // A few matches may drag on, but random players must mostly reach an end.
     EXPECT_LE(stats.concededAtBound * 2, stats.matches);
-    std::printf("soak: %d matches from %d seeds, %ld clicks, %d conceded at the bound of %d clicks\n", stats.matches,
-                seeds, stats.clicks, stats.concededAtBound, kClickBound);
+    std::printf("soak: %d matches from %d seeds, %ld clicks (%ld crossing another), %d conceded at the bound of %d clicks\n",
+                stats.matches, seeds, stats.clicks, stats.crossedClicks, stats.concededAtBound, kClickBound);
     std::printf("soak: lines by letter:");
     for (const char* c = kCatalogue; *c; ++c) std::printf(" %c=%ld", *c, stats.letters[static_cast<int>(*c)]);
     std::printf("\n");

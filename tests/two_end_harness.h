@@ -130,6 +130,9 @@ public:
     int redraws[2] = {0, 0};
     int exitStatus[2] = {-999, -999};          // -999: not asked to exit
     int refusedLines = 0;                      // lines the dispatcher refused
+    // Letters whose refusal is expected: when both players click at once, a
+    // "c" may reach a peer that has already gone on, which drops it.
+    std::string tolerated;
     bool checkAgreement = true;
     std::vector<std::string> problems;         // disagreements seen, with the line that led to them
 
@@ -144,7 +147,8 @@ public:
         if (applied && line[0] == 'G') started_ = true;
         if (!applied) {
             ++refusedLines;
-            problems.push_back("end " + std::to_string(i) + " refused \"" + line + "\"");
+            if (line.empty() || std::strchr(tolerated.c_str(), line[0]) == nullptr)
+                problems.push_back("end " + std::to_string(i) + " refused \"" + line + "\"");
         }
         if (checkAgreement && quiet()) {
             std::string d = disagreement();
@@ -604,12 +608,20 @@ private:
                     for (int k = 0; k < g.regions[r].pieceCount; ++k) {
                         int p = g.regions[r].pieces[k];
                         if (g.pieces[p].side != me) piece(p);
+                        // Side 0 goes for the pieces that decide the match.
+                        if (p == 9 || p == 10) {
+                            piece(p);
+                            piece(p);
+                        }
                     }
                 }
             }
             if (sel == -1 || out.empty() || chance(0.2)) {
+                // Side 1 mostly keeps pieces 9 and 10 together at home.
+                bool keepBack = me == 1 && chance(0.9);
                 for (int p = 0; p < kPieceCount; ++p) {
                     if (g.pieces[p].side != me || g.pieces[p].region == -1 || p == sel) continue;
+                    if (keepBack && (p == 9 || p == 10)) continue;
                     for (int r = 0; r < kRegionCount; ++r) {
                         if (canMove(g, p, r)) {
                             piece(p);
@@ -642,6 +654,10 @@ private:
             if (me == 1) {
                 if (g.phase == kPhaseSide1Choice && chance(0.3)) piece(g.side0Fighter);
                 bool open = g.phase == kPhaseSide1Choice || (g.cardChoice[1] == -1 && !g.cardRechoice);
+                if (canSubstitute(g) && (g.defender == 9 || g.defender == 10) && g.attacker != 8) {
+                    piece(9);
+                    piece(10);
+                }
                 if (open && chance(0.4)) {
                     for (int r = 0; r < kRegionCount; ++r) {
                         if ((g.attacker == 11 && g.defender != 8 && canRetreat(g, 11, r)) ||

@@ -194,7 +194,8 @@ void clickAmbushDecline(End& e, int x, int y) {
 // Step 8b: piece 1 strikes the mover from region 7. True when it struck.
 bool clickAmbushStrike(End& e, int x, int y) {
     Game& g = e.game;
-    if (g.ambushedPiece == -1 || e.localSide != 0) return false;
+    // A mover that has fallen since it passed is no longer there to strike.
+    if (!isPieceIndex(g.ambushedPiece) || g.pieces[g.ambushedPiece].region == -1 || e.localSide != 0) return false;
     bool choice = g.phase == kPhaseAmbushChoice;
     bool laterTurn = g.phase == kPhaseMove && localToMove(e) && e.selected == kAmbushPiece;
     if (!choice && !laterTurn) return false;
