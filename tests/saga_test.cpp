@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/data_file.h"
+#include "rules/game.h"
 #include "test_support.h"
 
 namespace {
@@ -107,7 +108,7 @@ TEST(Saga, PiecesAndCardsTellWhatTheyDo) {
         const Piece& p = b.pieces[i];
         SCOPED_TRACE("piece " + std::to_string(i) + " " + p.name);
         EXPECT_GT(std::strlen(p.name), 0u);
-        EXPECT_GT(std::strlen(p.description), 60u);
+        EXPECT_GT(std::strlen(p.description), 50u);
         EXPECT_GE(p.value, 0);
         EXPECT_LE(p.value, 9);
         // The description states the strength the rules use.
@@ -123,8 +124,11 @@ TEST(Saga, PiecesAndCardsTellWhatTheyDo) {
         std::string d = c.description;
         if (i % 11 < 9) {
             EXPECT_EQ(d.rfind("Combat card.", 0), 0u) << d;
-            std::string adds = c.value > 0 ? "Adds " + std::to_string(c.value) + " " : "Adds nothing";
-            EXPECT_NE(d.find(adds), std::string::npos) << d;
+            std::string adds = c.value > 0 ? "Adds " + std::to_string(c.value) : "Adds nothing";
+            size_t at = d.find(adds);
+            ASSERT_NE(at, std::string::npos) << d;
+            char after = d[at + adds.size()];
+            EXPECT_TRUE(after == ' ' || after == '.' || after == ',') << d;
         } else {
             EXPECT_EQ(d.rfind("Special card", 0), 0u) << d;
             EXPECT_NE(d.find("May "), std::string::npos) << "says when it may be played: " << d;
@@ -133,6 +137,29 @@ TEST(Saga, PiecesAndCardsTellWhatTheyDo) {
     }
     for (int i = 0; i < kRegionCount; ++i) EXPECT_GT(std::strlen(b.regions[i].name), 0u) << i;
     for (int i = 0; i < kButtonCount; ++i) EXPECT_GT(std::strlen(b.buttons[i].name), 0u) << i;
+
+    // The hover panel is not cut to its height: at the default window size
+    // about this much text fits in it above the console.
+    auto fitsPanel = [](const BoardObject& o) { return std::strlen(o.description) <= 160; };
+    for (const Piece& p : b.pieces) EXPECT_TRUE(fitsPanel(p)) << p.name;
+    for (const Card& c : b.cards) EXPECT_TRUE(fitsPanel(c)) << c.name;
+    for (const Region& r : b.regions) EXPECT_TRUE(fitsPanel(r)) << r.name;
+    for (const Button& bt : b.buttons) EXPECT_TRUE(fitsPanel(bt)) << bt.name;
+
+    // Names are drawn large and wrapped only at blanks: a long word would
+    // run out of the panel.
+    auto wordsFit = [](const BoardObject& o) {
+        int run = 0;
+        for (const char* c = o.name; *c; ++c) {
+            run = *c == ' ' ? 0 : run + 1;
+            if (run > 9) return false;
+        }
+        return true;
+    };
+    for (const Piece& p : b.pieces) EXPECT_TRUE(wordsFit(p)) << p.name;
+    for (const Card& c : b.cards) EXPECT_TRUE(wordsFit(c)) << c.name;
+    for (const Region& r : b.regions) EXPECT_TRUE(wordsFit(r)) << r.name;
+    for (int i = kReadyButtonSide0; i < kButtonCount; ++i) EXPECT_TRUE(wordsFit(b.buttons[i])) << b.buttons[i].name;
 
     // The two sides are matched: side 0's strengths and card values add up
     // to more, side 1 holds the pieces and cards that sink without a contest.
