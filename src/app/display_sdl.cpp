@@ -19,6 +19,11 @@ namespace {
 int gDesktopWidth = 0;
 int gDesktopHeight = 0;
 bool gDesktopKnown = false;
+// Size of the drawable made by the last video mode. SDL's X11 window keeps
+// its drawing child at this size until the next mode, whatever size the
+// window itself is given.
+int gModeWidth = 0;
+int gModeHeight = 0;
 
 void readDesktopSize() {
     if (gDesktopKnown || display.surface) return;
@@ -58,8 +63,16 @@ void desktopSize(int& width, int& height) {
     }
 }
 
+int drawableOffsetY() {
+    return gModeHeight > display.windowHeight ? gModeHeight - display.windowHeight : 0;
+}
+
+void applyWindowViewport() {
+    glViewport(0, drawableOffsetY(), display.windowWidth, display.windowHeight);
+}
+
 void setProjection(int width, int height) {
-    glViewport(0, 0, width, height);
+    glViewport(0, height == display.windowHeight ? drawableOffsetY() : 0, width, height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     gluPerspective(kFieldOfView, height > 0 ? static_cast<double>(width) / height : 1.0, kNearPlane,
@@ -92,6 +105,8 @@ void toggleDisplayMode() {
     display.surface = s;
     display.windowWidth = s->w;
     display.windowHeight = s->h;
+    gModeWidth = s->w;
+    gModeHeight = s->h;
     setProjection(s->w, s->h);
     requestRedraw();
     // A new video mode brings a new GL context, which has lost the textures.
@@ -102,13 +117,18 @@ void resizeWindow(int width, int height) {
     if (width < 1) width = 1;
     if (height < 1) height = 1;
     uint32_t area = static_cast<uint32_t>(width) * static_cast<uint32_t>(height);
-    if (area > display.largestArea) {
+    // A window wider or taller than the drawable needs a new mode too, even
+    // when its area is not a record: no viewport can reach beyond the drawable.
+    const bool outgrows = display.surface && (width > gModeWidth || height > gModeHeight);
+    if (area > display.largestArea || outgrows) {
         SDL_Surface* s = SDL_SetVideoMode(width, height, 0, SDL_OPENGL | SDL_HWSURFACE | SDL_RESIZABLE);
         // Without a surface there is nothing left to draw into: end as a
         // failed switch does rather than carry on with a dead window.
         if (!s) failVideoMode(width, height);
         display.surface = s;
-        display.largestArea = area;
+        if (area > display.largestArea) display.largestArea = area;
+        gModeWidth = s->w;
+        gModeHeight = s->h;
         uploadTextures();
     }
     display.windowWidth = width;

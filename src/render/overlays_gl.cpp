@@ -155,8 +155,9 @@ void drawHoverPanel(End& e) {
         return;
     }
     const int h = display.windowHeight;
+    const int viewTop = view[1] + view[3];
     int left = truncPixel(ax), right = truncPixel(bx);
-    int top = h - truncPixel(ay), bottom = h - truncPixel(by);
+    int top = viewTop - truncPixel(ay), bottom = viewTop - truncPixel(by);
     if (left > right) std::swap(left, right);
     if (top > bottom) std::swap(top, bottom);
     (void)bottom;

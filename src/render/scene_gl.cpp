@@ -86,11 +86,13 @@ void recordScreenRect(BoardObject& o) {
     GLdouble ax = 0, ay = 0, az = 0, bx = 0, by = 0, bz = 0;
     gluProject(-o.width / 2, -o.height / 2, 0, model, proj, view, &ax, &ay, &az);
     gluProject(o.width / 2, o.height / 2, 0, model, proj, view, &bx, &by, &bz);
-    const int h = display.windowHeight;
+    // Window y from the top: the viewport's top edge is the window's top,
+    // also when the window shows only part of a larger drawable.
+    const int top = view[1] + view[3];
     o.screenLeft = truncPixel(ax);
-    o.screenTop = h - truncPixel(ay);
+    o.screenTop = top - truncPixel(ay);
     o.screenRight = truncPixel(bx);
-    o.screenBottom = h - truncPixel(by);
+    o.screenBottom = top - truncPixel(by);
     o.screenDepth = truncPixel(o.current.z);
 }
 
@@ -257,7 +259,7 @@ void drawFrame(End& e) {
     glClearDepth(1);
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glViewport(0, 0, w, h);
+    applyWindowViewport();
 
     int cx, cy;
     boardCentre(g, cx, cy);

@@ -12,3 +12,9 @@ set_tests_properties(render_probe PROPERTIES TIMEOUT 240)
 add_executable(bench_frame ${CMAKE_SOURCE_DIR}/tools/bench_frame_sdl.cpp)
 target_link_libraries(bench_frame PRIVATE wb_gfx)
 add_dependencies(bench_frame textures)
+
+# The real program's window against a scripted peer: chat colours, full
+# screen, resizes.
+add_test(NAME render_real_display COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/render/real_display_test.sh)
+set_tests_properties(render_real_display PROPERTIES
+  ENVIRONMENT "WB_BUILD_DIR=${CMAKE_BINARY_DIR}" TIMEOUT 180)

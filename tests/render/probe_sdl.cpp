@@ -59,7 +59,8 @@ Frame grab() {
     std::vector<unsigned char> up(static_cast<size_t>(f.w) * f.h * 3);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, f.w, f.h, GL_RGB, GL_UNSIGNED_BYTE, up.data());
+    // The window shows the drawable's top left part.
+    glReadPixels(0, drawableOffsetY(), f.w, f.h, GL_RGB, GL_UNSIGNED_BYTE, up.data());
     f.rgb.resize(up.size());
     for (int y = 0; y < f.h; ++y)
         std::memcpy(&f.rgb[static_cast<size_t>(y) * f.w * 3], &up[static_cast<size_t>(f.h - 1 - y) * f.w * 3], f.w * 3);
