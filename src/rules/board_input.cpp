@@ -62,7 +62,7 @@ void selectPiece(End& e, int piece) {
 
 bool localToMove(const End& e) { return e.game.currentSide == e.localSide; }
 
-// Step 2: the side buttons. The press is sent before it is applied, because
+// The side buttons. The press is sent before it is applied, because
 // the server's chooseSide may send the G line, which must follow the P.
 void clickChooseSide(End& e, int x, int y) {
     int b = pickButton(e, x, y);
@@ -75,7 +75,7 @@ void clickChooseSide(End& e, int x, int y) {
     chooseSide(e, 1, b);
 }
 
-// Step 3: the second and third buttons cycle the pieces of an own region.
+// The second and third buttons cycle the pieces of an own region.
 void clickCycle(End& e, int x, int y) {
     if (e.game.phase != kPhaseMove || !localToMove(e)) return;
     int r = pickRegion(e, x, y, nullptr);
@@ -84,7 +84,7 @@ void clickCycle(End& e, int x, int y) {
     sendCycleRegion(e, r);
 }
 
-// Step 4: granting the opponent's undo request.
+// Granting the opponent's undo request.
 bool clickUndoButton(End& e, int x, int y) {
     if (pickButton(e, x, y) != kUndoButton) return false;
     // The opponent's snapshot must be one he may return to; an offer that
@@ -97,7 +97,7 @@ bool clickUndoButton(End& e, int x, int y) {
     return true;
 }
 
-// Step 5: placing, exchanging and readying in the set-up phase.
+// Placing, exchanging and readying in the set-up phase.
 void clickSetup(End& e, int x, int y) {
     Game& g = e.game;
     int selected = ownSelection(e, false);
@@ -143,7 +143,7 @@ void clickSetup(End& e, int x, int y) {
     }
 }
 
-// Step 6: the fighter whose retreat is pending picks where it goes. True when
+// The fighter whose retreat is pending picks where it goes. True when
 // the click was used.
 bool clickRetreat(End& e, int x, int y) {
     Game& g = e.game;
@@ -164,7 +164,7 @@ bool clickRetreat(End& e, int x, int y) {
     return true;
 }
 
-// Step 7: the click to continue after a pause.
+// The click to continue after a pause.
 void clickAcknowledge(End& e) {
     const Game& g = e.game;
     // Once this player has clicked, a further click while the opponent has
@@ -178,7 +178,7 @@ void clickAcknowledge(End& e) {
     acknowledge(e, e.localSide);
 }
 
-// Step 8a: side 0 lets the ambushed mover pass.
+// Side 0 lets the ambushed mover pass.
 void clickAmbushDecline(End& e, int x, int y) {
     Game& g = e.game;
     if (g.phase != kPhaseAmbushChoice || e.localSide != 0) return;
@@ -191,7 +191,7 @@ void clickAmbushDecline(End& e, int x, int y) {
     sendAmbushDecline(e);
 }
 
-// Step 8b: piece 1 strikes the mover from region 7. True when it struck.
+// Piece 1 strikes the mover from region 7. True when it struck.
 bool clickAmbushStrike(End& e, int x, int y) {
     Game& g = e.game;
     // A mover that has fallen since it passed is no longer there to strike.
@@ -205,7 +205,7 @@ bool clickAmbushStrike(End& e, int x, int y) {
     return true;
 }
 
-// Step 8d: choosing a combat card, or fighting without cards. True when used.
+// Choosing a combat card, or fighting without cards. True when used.
 bool clickCombatCard(End& e, int x, int y) {
     Game& g = e.game;
     bool cardsPhase = g.phase == kPhaseCombatCards || (g.phase == kPhaseSide1Choice && e.localSide == 1);
@@ -229,7 +229,7 @@ bool clickCombatCard(End& e, int x, int y) {
     return false;
 }
 
-// Step 8e: side 1's escapes and the substitution of piece 10. True when the
+// Side 1's escapes and the substitution of piece 10. True when the
 // click ended in an escape.
 bool clickSide1Options(End& e, int x, int y) {
     Game& g = e.game;
@@ -272,7 +272,7 @@ bool clickSide1Options(End& e, int x, int y) {
     return false;
 }
 
-// Step 8f: the mover chooses which of the enemies in the region it attacks.
+// The mover chooses which of the enemies in the region it attacks.
 bool clickChooseTarget(End& e, int x, int y) {
     Game& g = e.game;
     if (g.phase != kPhaseChooseTarget || !localToMove(e)) return false;
@@ -285,7 +285,7 @@ bool clickChooseTarget(End& e, int x, int y) {
     return true;
 }
 
-// Step 8g: special card 9 reveals a region held by side 1.
+// Special card 9 reveals a region held by side 1.
 bool clickCardRegion(End& e, int x, int y) {
     Game& g = e.game;
     if (g.phase != kPhaseCardRegion || !localToMove(e)) return false;
@@ -296,7 +296,7 @@ bool clickCardRegion(End& e, int x, int y) {
     return true;
 }
 
-// Step 8h: special card 10 brings a side-0 piece straight home.
+// Special card 10 brings a side-0 piece straight home.
 bool clickCardMoveHome(End& e, int x, int y) {
     Game& g = e.game;
     if (g.phase != kPhaseCardMoveHome || !localToMove(e)) return false;
@@ -307,7 +307,7 @@ bool clickCardMoveHome(End& e, int x, int y) {
     return true;
 }
 
-// Step 8i: the ordinary turn: a special card, a selection or a move.
+// The ordinary turn: a special card, a selection or a move.
 void clickMove(End& e, int x, int y) {
     Game& g = e.game;
     if (g.phase != kPhaseMove || !localToMove(e)) return;
@@ -350,7 +350,7 @@ void clickMove(End& e, int x, int y) {
     }
 }
 
-// Step 8: the general steps, each tested against the phase it belongs to.
+// The general steps, each tested against the phase it belongs to.
 void clickGeneral(End& e, int x, int y) {
     clickAmbushDecline(e, x, y);
     if (clickAmbushStrike(e, x, y)) return;
