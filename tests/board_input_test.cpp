@@ -528,4 +528,42 @@ TEST(BoardInput, TheAmbushIsStruckOrDeclinedByItsOwnClicks) {
     }
 }
 
+TEST(BoardInput, AfterPiece2IsLostOneMoreClickGoesOn) {
+    TwoEnds h;
+    startPlay(h);
+    // Side 1 holds region 13, so piece 2 cannot take its prize there.
+    teleport(h, 5, 14);
+    teleport(h, 13, 13);
+    teleport(h, 12, 7);
+    ASSERT_TRUE(h.clickPiece(kServer, 2));
+    ASSERT_TRUE(h.clickPiece(kServer, 12));
+    h.settle();
+    ASSERT_EQ(kPhaseCombatCards, h.client().game.phase);
+    // Strength 3 with 4 added against strength 3 with 1 added.
+    ASSERT_TRUE(h.clickCard(kServer, 5));
+    ASSERT_TRUE(h.clickCard(kClient, 11));
+    h.settle();
+    ASSERT_EQ(kPhaseAcknowledge, h.server().game.phase);
+    ASSERT_EQ(-1, h.server().game.pieces[12].region);
+    h.clickAt(kServer, 1, 3, 3);
+    h.clickAt(kClient, 1, 3, 3);
+    h.settle();
+    for (int i = 0; i < 2; ++i) {
+        const Game& g = h.end(i).game;
+        EXPECT_EQ(kPhaseAcknowledge, g.phase) << "piece 2 was lost on its way";
+        EXPECT_EQ(-1, g.pieces[2].region);
+        EXPECT_TRUE(g.done[0] && g.done[1]);
+    }
+    takeSent(h, kClient);
+    h.clickAt(kClient, 1, 3, 3);
+    EXPECT_EQ((std::vector<std::string>{"c"}), takeSent(h, kClient)) << "with both flags set the click goes on";
+    h.settle();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(kPhaseMove, h.end(i).game.phase);
+        EXPECT_EQ(1, h.end(i).game.currentSide);
+    }
+    EXPECT_EQ("", h.disagreement());
+    EXPECT_TRUE(h.problems.empty()) << h.problems.front();
+}
+
 }  // namespace
