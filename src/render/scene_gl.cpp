@@ -128,6 +128,7 @@ void drawUndoFlash(Game& g) {
         flash.drawn = false;
         return;
     }
+    flash.drawn = true;
     const int w = display.windowWidth, h = display.windowHeight;
     glDisable(GL_TEXTURE_2D);
     beginWindowOverlay();

@@ -25,6 +25,7 @@
 #include "objects/tracks.h"
 #include "render/atlas_cells.h"
 #include "render/camera.h"
+#include "render/cursor_bits.h"
 #include "render/overlays_gl.h"
 #include "render/picking.h"
 #include "render/pictures_gl.h"
@@ -341,7 +342,41 @@ void scenarioPlay(End& e, int side) {
     }
     check(cards > 0 && cardsGood == cards, "cards read upright", bad);
     deselect(own);
+
+    // Slash marks across a wounded piece: red triangles over its face.
+    Piece& marked = e.game.pieces[side == 0 ? 12 : 11];
     settle(e);
+    Frame plainFrame = grab();
+    marked.target.marks = 1;
+    settle(e);
+    Frame markedFrame = grab();
+    int red = 0;
+    for (int y = marked.screenTop; y <= marked.screenBottom; ++y)
+        for (int x = marked.screenLeft; x <= marked.screenRight; ++x) {
+            if (!markedFrame.inside(x, y)) continue;
+            const unsigned char* c = markedFrame.at(x, y);
+            const unsigned char* d = plainFrame.at(x, y);
+            if ((c[0] != d[0] || c[1] != d[1] || c[2] != d[2]) && c[0] >= 100 && c[1] < 30 && c[2] < 30) ++red;
+        }
+    check(red > 20, "slash marks drawn across a marked piece", std::to_string(red));
+    marked.target.marks = 0;
+
+    // The undo flash whitens the whole window by its brightness.
+    e.game.undoFlash.visible = true;
+    e.game.undoFlash.target.brightness = 0.5;
+    settle(e);
+    Frame flash = grab();
+    // Half way to white everywhere above the console, which is drawn over
+    // the flash: flash = (before + 255) / 2.
+    int off = 0;
+    for (int y = 0; y < flash.h - 60; y += 7)
+        for (int x = 0; x < flash.w; x += 7)
+            for (int k = 0; k < 3; ++k)
+                if (std::abs(flash.at(x, y)[k] - (plainFrame.at(x, y)[k] + 255) / 2) > 3) ++off;
+    check(e.game.undoFlash.drawn && off == 0, "the undo flash covers the window", std::to_string(off));
+    e.game.undoFlash.target.brightness = 0;
+    settle(e);
+    check(!e.game.undoFlash.drawn, "a spent undo flash is not drawn");
 }
 
 void scenarioChooseSide(End& e, int side) {
@@ -529,6 +564,30 @@ int main(int argc, char** argv) {
     if (texturesPresent) {
         page[0] = IMG_Load("Texture2.png");
         page[1] = IMG_Load("Texture1.png");
+    }
+    if (texturesPresent) {
+        // The cursors as loadPictures builds them: arrows pointing from their
+        // hot spots, with opaque black and white pixels.
+        SDL_Surface* board = SDL_ConvertSurface(page[1], page[1]->format, SDL_SWSURFACE);
+        const int cells[4][2] = {{992, 598}, {1008, 598}, {1008, 582}, {992, 582}};
+        const int hot[4][2] = {{1, 1}, {1, 1}, {14, 7}, {14, 7}};
+        for (int i = 0; i < 4; ++i) {
+            CursorBits bits = cursorBitsFromRgb(static_cast<const uint8_t*>(page[1]->pixels) +
+                                                    cells[i][1] * page[1]->pitch + cells[i][0] * 3,
+                                                page[1]->pitch);
+            int mask = 0;
+            for (uint8_t m : bits.mask) mask += m != 0;
+            check(bits.hotX == hot[i][0] && bits.hotY == hot[i][1] && mask > 4, "cursor hot spot and shape",
+                  std::to_string(i) + ": " + std::to_string(bits.hotX) + "," + std::to_string(bits.hotY));
+        }
+        SDL_FreeSurface(board);
+    }
+    if (argc > 2 && std::strcmp(argv[2], "nomode") == 0) {
+        displayInit(false);
+        display.fullScreen = true;
+        toggleDisplayMode();   // ends the process with 2 when no mode can be set
+        std::printf("FAIL a missing video mode did not end the program\n");
+        return 100;
     }
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     displayInit(false);

@@ -39,4 +39,13 @@ if grep -qF -- "$banner" "$work/plain.out" && ! grep -q "Textures found!" "$work
 else
   echo "FAIL poor graphic mode banner"; status=1
 fi
+
+echo "== without a video mode"
+(cd "$work/full" && SDL_VIDEODRIVER=dummy "$probe" "$shots" nomode) >"$work/nomode.out" 2>"$work/nomode.err"
+code=$?
+if [ $code -eq 2 ] && grep -q "^Couldn't set 500x500 GL video mode: " "$work/nomode.err"; then
+  echo "ok no video mode ends the program with 2"
+else
+  echo "FAIL no video mode: status $code, stderr: $(cat "$work/nomode.err")"; status=1
+fi
 exit $status
