@@ -445,6 +445,24 @@ void scenarioConsole(End& e) {
     const unsigned char* inside = f.at(2, h - 200);
     const unsigned char* above = f.at(2, h - 260);
     check(inside[0] != above[0] || inside[1] != above[1] || inside[2] != above[2], "console panel drawn");
+    // Scrolled back by one line: no input line, and the view starts with the
+    // newest line at the bottom (line -1), so line 0 shows the one before it.
+    scrollOlder(e.console);
+    settle(e);
+    Frame scrolled = grab();
+    const int base0 = h - 17, baseBottom = h - 5;
+    const int blueAt0 = countColour(scrolled, 0, base0 - 9, scrolled.w, base0, 1, 128, 255);
+    const int orangeAt0 = countColour(scrolled, 0, base0 - 9, scrolled.w, base0, 255, 128, 1);
+    // The newest log line reaches farther right than the input line's
+    // "typing here", which ends before x = 100.
+    const int orangeBottom = countColour(scrolled, 100, baseBottom - 9, scrolled.w, baseBottom, 255, 128, 1);
+    const int inputBefore = countColour(f, 100, baseBottom - 9, f.w, h, 255, 128, 1);
+    check(blueAt0 > 20 && orangeAt0 == 0 && orangeBottom > 10 && inputBefore == 0,
+          "a scrolled console drops the input line",
+          std::to_string(blueAt0) + " / " + std::to_string(orangeAt0) + " / " + std::to_string(orangeBottom) + " / " +
+              std::to_string(inputBefore));
+    scrollNewer(e.console);
+
     // Text copied one string at a time lands exactly where row-by-row
     // copies put it, also when the window's edges cut it.
     auto frameWithEdgeText = [&](bool rows) {
