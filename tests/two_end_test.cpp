@@ -113,11 +113,11 @@ TEST(TwoEnds, Piece0FightsWithoutCardsAndTheCardOfSide1GoesBack) {
     TwoEnds h;
     startMatch(h, 1, 0);
     teleport(h, 3, 13);
-    teleport(h, 16, 11);
+    teleport(h, 17, 11);
     takeSent(h, kServer);
     takeSent(h, kClient);
     ASSERT_TRUE(h.clickPiece(kServer, 0));
-    ASSERT_TRUE(h.clickPiece(kServer, 16));
+    ASSERT_TRUE(h.clickPiece(kServer, 17));
     EXPECT_EQ((std::vector<std::string>{"M 0 11 10"}), takeSent(h, kServer));
     h.settle();
     ASSERT_EQ(kPhaseCombatCards, h.client().game.phase);
@@ -290,6 +290,61 @@ TEST(TwoEnds, AMatchToTheEndThenAConcededOne) {
     EXPECT_TRUE(logHas(h.server(), endText(h.server(), kTextConcedeRefused), kLogSystem));
     EXPECT_TRUE(h.inbox[kClient].empty());
     EXPECT_TRUE(h.problems.empty()) << h.problems.front();
+}
+
+TEST(TwoEnds, CardsLaidAtTheSameMomentStillMakeOneFight) {
+    // An ordinary fight: both lines cross on the link and both ends resolve
+    // the same fight.
+    {
+        TwoEnds h;
+        startMatch(h, 1, 0);
+        teleport(h, 3, 13);
+        teleport(h, 17, 11);
+        ASSERT_TRUE(h.clickPiece(kServer, 0));
+        ASSERT_TRUE(h.clickPiece(kServer, 17));
+        h.settle();
+        takeSent(h, kServer);
+        takeSent(h, kClient);
+        ASSERT_TRUE(h.clickCard(kServer, 4));
+        ASSERT_TRUE(h.clickCard(kClient, 12));
+        EXPECT_EQ((std::vector<std::string>{"C 4"}), takeSent(h, kServer));
+        EXPECT_EQ((std::vector<std::string>{"C 12"}), takeSent(h, kClient));
+        h.settle();
+        for (int i = 0; i < 2; ++i) EXPECT_EQ(kPhaseAcknowledge, h.end(i).game.phase);
+        EXPECT_EQ("", h.disagreement());
+        EXPECT_TRUE(h.problems.empty()) << h.problems.front();
+    }
+    // Piece 16 chooses after side 0: its player's card waits until side 0's
+    // has arrived, so no order of arrival can take it back on one end only.
+    {
+        TwoEnds h;
+        startMatch(h, 1, 0);
+        teleport(h, 3, 13);
+        teleport(h, 16, 11);
+        ASSERT_TRUE(h.clickPiece(kServer, 0));
+        ASSERT_TRUE(h.clickPiece(kServer, 16));
+        h.settle();
+        ASSERT_EQ(kPhaseCombatCards, h.client().game.phase);
+        takeSent(h, kServer);
+        takeSent(h, kClient);
+        ASSERT_TRUE(h.clickCard(kClient, 12));
+        ASSERT_TRUE(h.clickCard(kServer, 4));
+        EXPECT_TRUE(h.sentBy[kClient].empty());
+        EXPECT_EQ((std::vector<std::string>{"C 4"}), takeSent(h, kServer));
+        h.settle();
+        EXPECT_EQ(-1, h.client().game.cardChoice[1]);
+        EXPECT_EQ(4, h.client().game.cardChoice[0]);
+        EXPECT_FALSE(h.client().game.faceDownShown) << "side 1 sees side 0's card at once";
+        ASSERT_TRUE(h.clickCard(kClient, 12));
+        EXPECT_EQ((std::vector<std::string>{"C 12"}), takeSent(h, kClient));
+        h.settle();
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(kPhaseAcknowledge, h.end(i).game.phase);
+            EXPECT_EQ(12, h.end(i).game.cardChoice[1]);
+        }
+        EXPECT_EQ("", h.disagreement());
+        EXPECT_TRUE(h.problems.empty()) << h.problems.front();
+    }
 }
 
 }  // namespace

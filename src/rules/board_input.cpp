@@ -205,13 +205,24 @@ bool clickAmbushStrike(End& e, int x, int y) {
     return true;
 }
 
+// Piece 16 fights with side 0's card in view, so side 1 lays its card down
+// after side 0's; a card laid down first would only be taken back when side
+// 0's arrives. Worse, when both players lay their cards at the same moment,
+// each end would apply the two choices in the other order, take the card back
+// on one end only, and the two matches would part ways. So side 1's card waits.
+bool waitsForSide0Card(const End& e) {
+    const Game& g = e.game;
+    return e.localSide == 1 && g.side1Fighter == 16 && g.side0Fighter != 8 && g.side0Fighter != 3 &&
+           !g.cardRechoice && g.cardChoice[0] == -1;
+}
+
 // Choosing a combat card, or fighting without cards. True when used.
 bool clickCombatCard(End& e, int x, int y) {
     Game& g = e.game;
     bool cardsPhase = g.phase == kPhaseCombatCards || (g.phase == kPhaseSide1Choice && e.localSide == 1);
     if (!cardsPhase) return false;
     int c = pickCombatCard(e, x, y);
-    if (c != -1) {
+    if (c != -1 && !waitsForSide0Card(e)) {
         const Card& card = g.cards[c];
         int owner = card.side;
         if (owner == e.localSide && g.cardChoice[owner] == -1 && card.played == (g.cardRechoice != 0)) {
