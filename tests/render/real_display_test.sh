@@ -5,7 +5,13 @@ source "$(dirname "$0")/../real/lib.sh"
 PORT=${WB_RENDER_PORT:-$((21000 + $$ % 4000))}
 SHOTS=${WB_RENDER_SHOTS:-}
 make_run_dir
-start_x; xs=$XDISPLAY
+# A private X server that answers; two servers starting together can race for
+# one display number, and the loser goes away: start again then.
+for attempt in 1 2 3; do
+  start_x; xs=$XDISPLAY
+  for _ in $(seq 50); do DISPLAY=$xs xdpyinfo >/dev/null 2>&1 && break 2; sleep 0.1; done
+done
+DISPLAY=$xs xdpyinfo >/dev/null 2>&1 || fail "no X server answers"
 [ -f "$RUN/Texture1.png" ] && [ -f "$RUN/Texture2.png" ] || fail "the pictures are missing from build/run"
 
 (cd "$RUN" && DISPLAY=$xs exec ./warboard -P:$PORT >out.txt 2>&1) &

@@ -8,11 +8,19 @@ build=$3
 work=$(mktemp -d)
 trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
-xvfb=$!
-for i in $(seq 150); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
-for i in $(seq 150); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+# Two servers starting together can race for one display number, and the
+# loser goes away: start again until one answers.
+xvfb=
+for attempt in 1 2 3; do
+  [ -n "$xvfb" ] && kill $xvfb 2>/dev/null
+  : >"$work/display"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
+  xvfb=$!
+  for i in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+  export DISPLAY=":$(head -n1 "$work/display")"
+  for i in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break 2; sleep 0.1; done
+done
+xdpyinfo >/dev/null 2>&1 || { echo "FAIL no X server answers"; exit 1; }
 export LIBGL_ALWAYS_SOFTWARE=1
 
 shots=${WB_RENDER_SHOTS:-$work/shots}
