@@ -17,6 +17,8 @@
 #include "rules/setup.h"
 
 namespace {
+constexpr uint32_t kIdleRestMs = 4;
+
 // Room for the longest line the transport hands over, with its terminator.
 char gReceived[kMessageLineSize];
 
@@ -69,7 +71,7 @@ void mainLoop(End& e) {
         bool received = receiveLine(gReceived, sizeof gReceived);
         if (received) dispatchLine(e, gReceived);
         // Nothing moves and nothing arrived: rest a moment instead of spinning
-        // a core. A millisecond keeps input and network answers immediate.
-        if (!redraw && !received) SDL_Delay(1);
+        // a core. A few milliseconds are far below what a player notices.
+        if (!redraw && !received) SDL_Delay(kIdleRestMs);
     }
 }

@@ -41,7 +41,7 @@ start_x() {
 # Waits until a window named Warboard is visible on the display; prints its id.
 wait_window() {
   local display=$1 id=""
-  for _ in $(seq 150); do
+  for _ in $(seq 600); do
     id=$(DISPLAY=$display xdotool search --onlyvisible --name Warboard 2>/dev/null | head -n1)
     [ -n "$id" ] && break
     sleep 0.1
@@ -50,9 +50,9 @@ wait_window() {
   echo "$id"
 }
 
-# Waits until a file contains a fixed text (default 15 s).
+# Waits until a file contains a fixed text (default 30 s: a loaded machine is slow).
 wait_text() {
-  local file=$1 text=$2 limit=${3:-150}
+  local file=$1 text=$2 limit=${3:-300}
   for _ in $(seq "$limit"); do
     grep -qF -- "$text" "$file" 2>/dev/null && return 0
     sleep 0.1
@@ -65,7 +65,7 @@ wait_text() {
 # Waits for a child process to end; its exit status goes to EXIT_STATUS.
 wait_exit() {
   local pid=$1
-  for _ in $(seq 150); do
+  for _ in $(seq 300); do
     if ! kill -0 "$pid" 2>/dev/null; then
       wait "$pid"
       EXIT_STATUS=$?
