@@ -178,6 +178,14 @@ TEST(ConsoleCommands, ConcedeInPlayEndsTheMatchOnBothEnds) {
     EXPECT_EQ(client.line(0), endText(*client.end, kTextOpponentConceded));
     EXPECT_EQ(client.end->game.phase, kPhaseAcknowledge);
     EXPECT_EQ(client.end->game.gamesWon[client.end->localSide], 1);
+
+    // Conceding again during the pause that ends the match is refused: the
+    // match is over, and it must not be scored twice on either end.
+    server.hooks.sent.clear();
+    commandConcede(*server.end);
+    EXPECT_TRUE(server.hooks.sent.empty());
+    EXPECT_EQ(server.line(0), endText(*server.end, kTextConcedeRefused));
+    EXPECT_EQ(server.end->game.gamesLost[server.end->localSide], lost + 1);
 }
 
 TEST(ConsoleCommands, StatusAndScoreLogHereAndAskThere) {

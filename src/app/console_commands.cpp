@@ -17,7 +17,9 @@ void commandUndo(End& e) {
 }
 
 void commandConcede(End& e) {
-    if (isPlaying(e.game)) {
+    // During the pause at the end of a match there is no war left to concede.
+    const bool matchOver = e.game.phase == kPhaseAcknowledge && e.game.pauseReason == kPauseMatchEnd;
+    if (isPlaying(e.game) && !matchOver) {
         // Sent first, so the opponent ends the match in the same order as here.
         sendConcede(e);
         concede(e, e.remoteSide);
