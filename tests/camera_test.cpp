@@ -6,6 +6,7 @@
 
 #include "objects/board_geometry.h"
 #include "render/camera.h"
+#include "render/draw_order.h"
 
 namespace {
 
@@ -139,4 +140,42 @@ TEST(Camera, FrontOrBackFaceByFlip) {
     EXPECT_FALSE(isFrontFace(540));
     EXPECT_TRUE(isFrontFace(269.9 + 180));   // 539 % 360 = 179
     EXPECT_TRUE(isFrontFace(1e300));          // no undefined conversion
+}
+
+TEST(DrawOrder, OnePassPerFrameTowardTheViewer) {
+    int order[kPieceCount];
+    double y[kPieceCount];
+    for (int i = 0; i < kPieceCount; ++i) {
+        order[i] = i;
+        y[i] = 100.0 * (kPieceCount - i);   // exactly reversed for side 0
+    }
+    // One pass carries the first piece (largest y) to the end only.
+    sortDrawOrderPass(order, y, 0);
+    EXPECT_EQ(order[kPieceCount - 1], 0);
+    EXPECT_EQ(order[0], 1);
+    // Enough passes sort it completely; a sorted list stays as it is.
+    for (int k = 0; k < kPieceCount; ++k) sortDrawOrderPass(order, y, 0);
+    for (int i = 1; i < kPieceCount; ++i) EXPECT_LE(y[order[i - 1]], y[order[i]]);
+    int before[kPieceCount];
+    std::memcpy(before, order, sizeof before);
+    sortDrawOrderPass(order, y, 0);
+    EXPECT_EQ(0, std::memcmp(before, order, sizeof before));
+
+    // Equal y: side 0 keeps the order, side 1 exchanges neighbours at every pass.
+    for (int i = 0; i < kPieceCount; ++i) {
+        order[i] = i;
+        y[i] = 5;
+    }
+    sortDrawOrderPass(order, y, 0);
+    for (int i = 0; i < kPieceCount; ++i) EXPECT_EQ(order[i], i);
+    sortDrawOrderPass(order, y, 1);
+    EXPECT_EQ(order[kPieceCount - 1], 0);   // the first piece travelled to the end
+    EXPECT_EQ(order[0], 1);
+
+    // A damaged list is started again rather than read out of range.
+    order[3] = 40;
+    order[4] = 4;
+    order[5] = 4;
+    sortDrawOrderPass(order, y, 0);
+    for (int i = 0; i < kPieceCount; ++i) EXPECT_EQ(order[i], i);
 }

@@ -11,6 +11,7 @@
 #include "objects/board_geometry.h"
 #include "objects/tracks.h"
 #include "render/camera.h"
+#include "render/draw_order.h"
 #include "render/overlays_gl.h"
 #include "render/pictures_gl.h"
 
@@ -145,27 +146,6 @@ void drawUndoFlash(Game& g) {
     endWindowOverlay();
 }
 
-bool validDrawOrder() {
-    bool seen[kPieceCount] = {};
-    for (int p : drawOrder) {
-        if (!isPieceIndex(p) || seen[p]) return false;
-        seen[p] = true;
-    }
-    return true;
-}
-
-void sortDrawOrder(const Game& g, int localSide) {
-    // One pass over neighbours: ascending y for side 0, descending for side 1,
-    // so the pieces farther up the screen are drawn first and overlapping
-    // pieces nearer the viewer's edge cover them.
-    for (int i = 1; i < kPieceCount; ++i) {
-        const double a = g.pieces[drawOrder[i - 1]].current.y;
-        const double b = g.pieces[drawOrder[i]].current.y;
-        const bool exchange = localSide == 0 ? a > b : a <= b;
-        if (exchange) std::swap(drawOrder[i - 1], drawOrder[i]);
-    }
-}
-
 void drawBoardObjects(End& e) {
     Game& g = e.game;
     for (Region& r : g.regions) r.drawn = false;
@@ -185,10 +165,12 @@ void drawBoardObjects(End& e) {
     for (int i = 0; i < kCardCount; ++i)
         if (i != 19 && i != 8) drawObject(g.cards[i]);
 
-    for (Piece& p : g.pieces) evaluate(p);
-    if (!validDrawOrder())
-        for (int i = 0; i < kPieceCount; ++i) drawOrder[i] = i;
-    sortDrawOrder(g, e.localSide);
+    double y[kPieceCount];
+    for (int i = 0; i < kPieceCount; ++i) {
+        evaluate(g.pieces[i]);
+        y[i] = g.pieces[i].current.y;
+    }
+    sortDrawOrderPass(drawOrder, y, e.localSide);
     for (int p : drawOrder) drawObject(g.pieces[p]);
 
     for (Piece& p : g.roster) drawObject(p);
