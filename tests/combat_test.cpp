@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <set>
 
 #include "objects/legality.h"
 #include "objects/region_slots.h"
@@ -539,115 +538,41 @@ TEST(Combat, ExtraMoveIsForfeitByAnAttack) {
 }
 
 // Operations applied out of turn, twice, or with pieces that are not where
-// they should be must never reach outside the arrays nor tear the region
-// lists apart from the pieces' own record of where they stand.
-TEST(Combat, NonsenseSequencesLeaveTheBoardWhole) {
-    auto check = [](const Game& g) {
-        std::set<int> listed;
-        for (int r = 0; r < kRegionCount; ++r) {
-            const Region& reg = g.regions[r];
-            ASSERT_GE(reg.pieceCount, 0);
-            ASSERT_LE(reg.pieceCount, kRegionSlots);
-            for (int k = 0; k < reg.pieceCount; ++k) {
-                int p = reg.pieces[k];
-                ASSERT_TRUE(isPieceIndex(p)) << "region " << r;
-                EXPECT_EQ(g.pieces[p].region, r) << "piece " << p;
-                EXPECT_TRUE(listed.insert(p).second) << "piece " << p << " listed twice";
-            }
-        }
-        for (int p = 0; p < kPieceCount; ++p)
-            if (g.pieces[p].region >= 0) {
-                EXPECT_TRUE(listed.count(p)) << "piece " << p << " in no list";
-            }
-    };
-
-    {
-        SCOPED_TRACE("refused operations change nothing");
-        auto e = emptyMatch(0);
-        reserves(*e);
-        put(*e, 6, 10);
-        put(*e, 12, 7);
-        put(*e, 16, 4);
-        startPlay(*e);
-        auto before = std::make_unique<Game>();
-        std::memcpy(before.get(), &e->game, sizeof(Game));
-        movePiece(*e, -1, 3, 0);
-        movePiece(*e, 6, -1, 0);
-        movePiece(*e, 6, 16, 0);
-        movePiece(*e, 3, 7, 0);       // off the board
-        attackPiece(*e, 6, -1);
-        attackPiece(*e, 6, 12);       // not in the same region
-        attackPiece(*e, 12, 16);      // the same side
-        startCombat(*e, 6);           // no opponent
-        startCombat(*e, -1);
-        retreatPiece(*e, -1, 3, 0);
-        retreatPiece(*e, 6, 3, 0);    // not fighting
-        substitutePiece(*e);          // pieces 9 and 10 are not together
-        ambushStrike(*e);             // nobody is ambushed
-        afterCombat(*e);              // no fight is waiting
-        resolveCombat(*e);            // no fighters
-        chooseCombatCard(*e, 0, 15);  // side 1's card
-        chooseCombatCard(*e, 2, 3);
-        chooseCombatCard(*e, 0, 9);   // a special card
-        chooseCombatCard(*e, 1, 22);
-        playSpecialCard(*e, 5);       // not a special card
-        playSpecialCard(*e, -1);
-        playSpecialCard(*e, 21);      // piece 16 is on the board
-        claimRegion(*e, 16);
-        claimRegion(*e, -1);
-        EXPECT_EQ(std::memcmp(before.get(), &e->game, sizeof(Game)), 0);
-        check(e->game);
-    }
-    {
-        SCOPED_TRACE("random well-formed operations");
-        const int seeds = runsOf(40, 4000);
-        for (int seed = 1; seed <= seeds; ++seed) {
-            auto e = emptyMatch(seed % 2);
-            put(*e, 0, 15);
-            put(*e, 1, 15);
-            put(*e, 2, 13);
-            put(*e, 3, 14);
-            put(*e, 4, 10);
-            put(*e, 5, 11);
-            put(*e, 6, 12);
-            put(*e, 7, 7);
-            put(*e, 8, 15);
-            put(*e, 9, 0);
-            put(*e, 10, 0);
-            put(*e, 11, 1);
-            put(*e, 12, 2);
-            put(*e, 13, 3);
-            put(*e, 14, 4);
-            put(*e, 15, 5);
-            put(*e, 16, 4);
-            put(*e, 17, 8);
-            startPlay(*e);
-            unsigned state = static_cast<unsigned>(seed) * 2654435761u;
-            auto next = [&](int n) {
-                state = state * 1103515245u + 12345u;
-                return static_cast<int>((state >> 16) % static_cast<unsigned>(n)) - 1;  // -1 .. n-2
-            };
-            for (int step = 0; step < 400; ++step) {
-                switch (next(14) + 1) {
-                case 0: movePiece(*e, next(20), next(18), next(12)); break;
-                case 1: attackPiece(*e, next(20), next(20)); break;
-                case 2: startCombat(*e, next(20)); break;
-                case 3: ambushDecline(*e); break;
-                case 4: ambushStrike(*e); break;
-                case 5: substitutePiece(*e); break;
-                case 6: retreatPiece(*e, next(20), next(18), next(12)); break;
-                case 7: resolveCombat(*e); break;
-                case 8: afterCombat(*e); break;
-                case 9: chooseCombatCard(*e, next(3), next(24)); break;
-                case 10: skipCombatCards(*e); break;
-                case 11: playSpecialCard(*e, next(24)); break;
-                case 12: claimRegion(*e, next(18)); break;
-                default: acknowledge(*e, next(3)); break;
-                }
-                check(e->game);
-                if (testing::Test::HasFailure()) return;
-                if (e->game.phase == kPhaseChooseSide) break;  // the match is over
-            }
-        }
-    }
+// they should be are refused without touching the match. (Long sequences of
+// such operations run on two ends in two_end_rules_test.)
+TEST(Combat, NonsenseIsRefusedAndChangesNothing) {
+    auto e = emptyMatch(0);
+    reserves(*e);
+    put(*e, 6, 10);
+    put(*e, 12, 7);
+    put(*e, 16, 4);
+    startPlay(*e);
+    auto before = std::make_unique<Game>();
+    std::memcpy(before.get(), &e->game, sizeof(Game));
+    movePiece(*e, -1, 3, 0);
+    movePiece(*e, 6, -1, 0);
+    movePiece(*e, 6, 16, 0);
+    movePiece(*e, 3, 7, 0);       // off the board
+    attackPiece(*e, 6, -1);
+    attackPiece(*e, 6, 12);       // not in the same region
+    attackPiece(*e, 12, 16);      // the same side
+    startCombat(*e, 6);           // no opponent
+    startCombat(*e, -1);
+    retreatPiece(*e, -1, 3, 0);
+    retreatPiece(*e, 6, 3, 0);    // not fighting
+    substitutePiece(*e);          // pieces 9 and 10 are not together
+    ambushStrike(*e);             // nobody is ambushed
+    afterCombat(*e);              // no fight is waiting
+    resolveCombat(*e);            // no fighters
+    chooseCombatCard(*e, 0, 15);  // side 1's card
+    chooseCombatCard(*e, 2, 3);
+    chooseCombatCard(*e, 0, 9);   // a special card
+    chooseCombatCard(*e, 1, 22);
+    playSpecialCard(*e, 5);       // not a special card
+    playSpecialCard(*e, -1);
+    playSpecialCard(*e, 21);      // piece 16 is on the board
+    claimRegion(*e, 16);
+    claimRegion(*e, -1);
+    EXPECT_EQ(std::memcmp(before.get(), &e->game, sizeof(Game)), 0);
+    expectBoardWhole(e->game);
 }

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "app/clock.h"
@@ -78,6 +79,28 @@ inline std::string listOf(const Game& g, int region) {
 inline void acknowledgeBoth(End& e) {
     acknowledge(e, 0);
     acknowledge(e, 1);
+}
+
+// The region lists and the pieces' own record of where they stand agree, and
+// no list holds a piece twice or more pieces than it has room for.
+inline void expectBoardWhole(const Game& g) {
+    std::set<int> listed;
+    for (int r = 0; r < kRegionCount; ++r) {
+        const Region& reg = g.regions[r];
+        ASSERT_GE(reg.pieceCount, 0);
+        ASSERT_LE(reg.pieceCount, kRegionSlots);
+        for (int k = 0; k < reg.pieceCount; ++k) {
+            int p = reg.pieces[k];
+            ASSERT_TRUE(isPieceIndex(p)) << "region " << r;
+            EXPECT_EQ(g.pieces[p].region, r) << "piece " << p;
+            EXPECT_TRUE(listed.insert(p).second) << "piece " << p << " listed twice";
+        }
+    }
+    for (int p = 0; p < kPieceCount; ++p) {
+        if (g.pieces[p].region >= 0) {
+            EXPECT_TRUE(listed.count(p)) << "piece " << p << " in no list";
+        }
+    }
 }
 
 // Two ends of one match: one plays side 0, the other side 1. Every operation

@@ -278,7 +278,8 @@ TEST(TwoEnds, AScriptedMatchStaysInStep) {
 
 // Whatever sequence of operations arrives, as long as both ends apply it in
 // the same order they hold the same match: nothing the rules decide may hang
-// on which side an end plays.
+// on which side an end plays. Nonsense among them (out of turn, twice, pieces
+// that are elsewhere) must never tear the region lists apart.
 TEST(TwoEnds, ArbitrarySequencesKeepBothEndsInStep) {
     int phasesSeen[kPhaseCount] = {};
     int fallen = 0;
@@ -318,6 +319,7 @@ TEST(TwoEnds, ArbitrarySequencesKeepBothEndsInStep) {
             default: d.both([&](End& e) { acknowledge(e, side); }); break;
             }
             expectSameMatch(d.of(0), d.of(1));
+            expectBoardWhole(d.of(0).game);
             if (testing::Test::HasFailure()) return;
             const Game& g = d.of(0).game;
             if (g.phase >= 0 && g.phase < kPhaseCount) ++phasesSeen[g.phase];
