@@ -468,6 +468,31 @@ TEST(Combat, Piece10StandsInForPiece9) {
         EXPECT_TRUE(onBoard(*e, 10));
     }
     {
+        SCOPED_TRACE("piece 0 attacks piece 10 beside piece 9: standing with it gives piece 9 away");
+        auto e = emptyMatch(0);
+        put(*e, 8, 15);
+        put(*e, 0, 1);
+        put(*e, 9, 0);
+        put(*e, 10, 0);
+        put(*e, 12, 0);
+        startPlay(*e);
+        strength(*e, 0, 5);
+        strength(*e, 10, 3);
+        plainCards(*e, 0, 11);
+        EXPECT_TRUE(movePiece(*e, 0, 0, 10));
+        attackPiece(*e, 0, 10);
+        EXPECT_EQ(e->game.phase, kPhaseSide1Choice);
+        EXPECT_EQ(e->game.pieces[9].target.flip, 180);
+        substitutePiece(*e);
+        EXPECT_EQ(e->game.defender, 10);
+        EXPECT_EQ(e->game.substituted, 1);
+        EXPECT_EQ(e->game.pieces[9].target.flip, 0);
+        EXPECT_EQ(listOf(e->game, 0), "9 10 12 0 ") << "nobody changes places";
+        chooseCombatCard(*e, 0, 0);
+        chooseCombatCard(*e, 1, 11);
+        EXPECT_FALSE(onBoard(*e, 0)) << "3 + 3 beats 5";
+    }
+    {
         SCOPED_TRACE("against piece 7's ready ability the stand-in falls at once");
         auto e = emptyMatch(0);
         put(*e, 8, 15);
