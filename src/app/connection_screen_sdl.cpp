@@ -170,7 +170,7 @@ void drawConnectionScreen() {
         k = std::max(1 - 2 * t, 0.0);
     }
 
-    glViewport(0, 0, width, height);
+    applyWindowViewport();  // the visible part of a drawable that may be larger
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     gluOrtho2D(0, width, 0, height);
