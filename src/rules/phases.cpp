@@ -73,10 +73,10 @@ void formatScore(char* out, size_t size, const char* fmt, const int (&numbers)[k
         }
         size_t conv = f[0] == '%' ? intConversionLength(f) : 0;
         if (conv > 0 && conv < 32 && used < kScoreNumbers) {
-            char spec[32];
-            std::memcpy(spec, f, conv);
-            spec[conv] = '\0';
-            int wrote = std::snprintf(out + len, size - len, spec, numbers[used++]);
+            char conversion[32];
+            std::memcpy(conversion, f, conv);
+            conversion[conv] = '\0';
+            int wrote = std::snprintf(out + len, size - len, conversion, numbers[used++]);
             if (wrote > 0) len += static_cast<size_t>(wrote);
             if (len >= size) len = size - 1;
             f += conv;
