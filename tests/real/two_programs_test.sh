@@ -87,8 +87,14 @@ sleep 1
 shot "$xc" "$client_run/s2.png"
 grey2=$(count_colour "$client_run/s2.png" "rgb(204,204,204)")
 [ "$grey2" -gt "$grey1" ] || fail "status did not reach the client ($grey1 -> $grey2 grey pixels)"
+# Score asked on the client makes the server log its score line (grey too).
+shot "$xs" "$server_run/s3.png"
+grey3=$(count_colour "$server_run/s3.png" "rgb(204,204,204)")
 DISPLAY=$xc xdotool mousemove 250 250 sleep 0.2 key F3
-sleep 0.5
+sleep 1
+shot "$xs" "$server_run/s4.png"
+grey4=$(count_colour "$server_run/s4.png" "rgb(204,204,204)")
+[ "$grey4" -gt "$grey3" ] || fail "score did not reach the server ($grey3 -> $grey4 grey pixels)"
 
 # The client concedes; both click to go on; a new side choice starts the next match.
 srand_s=$(grep -c '^Srand:' "$server_run/out.txt")
