@@ -68,6 +68,12 @@ wait_text "$server_run/out.txt" "219 228 578"
 wait_text "$client_run/out.txt" "219 228 578"
 sleep 0.8
 
+# Both show 20 log lines (Return on an empty chat line), so that no line
+# scrolls out of view while the checks below count pixels.
+DISPLAY=$xs xdotool mousemove 250 250 sleep 0.2 key Return
+DISPLAY=$xc xdotool mousemove 250 250 sleep 0.2 key Return
+sleep 0.6
+
 # Chat from the client appears in the server's log in the opponent's colour.
 before=$(shot "$xs" "$server_run/before.png"; count_colour "$server_run/before.png" "rgb(1,128,255)")
 DISPLAY=$xc xdotool mousemove 250 250 sleep 0.2 type --delay 30 "hello captain"
