@@ -17,7 +17,7 @@
 #include "rules/setup.h"
 
 namespace {
-constexpr uint32_t kIdleRestMs = 4;
+constexpr uint32_t kIdleRestMs = 8;
 
 // Room for the longest line the transport hands over, with its terminator.
 char gReceived[kMessageLineSize];
@@ -66,7 +66,10 @@ void mainLoop(End& e) {
             continue;
         }
         clockUpdate(SDL_GetTicks());
-        bool redraw = panelMoving(e.console) || textBlinkChanged(e.console.chatLine) || isAnimating(e.game);
+        // The caret shows only on a chat line with text, so a blink of an
+        // empty line would draw the very same picture: skip that frame.
+        bool blink = textBlinkChanged(e.console.chatLine) && !textIsEmpty(e.console.chatLine);
+        bool redraw = panelMoving(e.console) || blink || isAnimating(e.game);
         if (redraw) requestRedraw();
         bool received = receiveLine(gReceived, sizeof gReceived);
         if (received) dispatchLine(e, gReceived);
