@@ -7,7 +7,7 @@ packages=(cmake g++ make pkg-config libsdl1.2-dev libsdl-image1.2-dev libsdl-ttf
           libglu1-mesa-dev libgl-dev libpng-dev fonts-liberation libgl1-mesa-dri)
 if [ "$mode" = test ]; then
   packages+=(libgtest-dev googletest xvfb xauth xdotool x11-apps x11-utils imagemagick
-             mesa-utils clang python3)
+             mesa-utils clang libclang-rt-dev python3)
 fi
 missing=()
 for p in "${packages[@]}"; do
