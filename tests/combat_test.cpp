@@ -379,6 +379,46 @@ TEST(Combat, Piece2FallsBackToRegion13OrFalls) {
     }
 }
 
+// Piece 2's place in region 13 is the next draw of the stream that the start
+// of play restarted from the match seed, as on the other end of the match.
+TEST(Combat, Piece2TakesItsPlaceFromTheStreamOfThePlay) {
+    int atFront = 0, atBack = 0, restartWouldDiffer = 0;
+    for (int seed = 0; seed < 40; ++seed) {
+        SCOPED_TRACE(testing::Message() << "match seed " << seed);
+        auto e = emptyMatch(0);
+        e->game.matchSeed = seed;
+        reserves(*e);
+        put(*e, 2, 10);
+        put(*e, 12, 7);
+        put(*e, 5, 13);
+        startPlay(*e);
+        strength(*e, 2, 6);
+        strength(*e, 12, 1);
+        plainCards(*e, 0, 11);
+        movePiece(*e, 2, 7, 10);
+        chooseCombatCard(*e, 0, 0);
+        chooseCombatCard(*e, 1, 11);
+        acknowledgeBoth(*e);
+
+        // The peer's stream: restarted with ten draws thrown away when play
+        // began, nothing drawn since; the eleventh number is piece 2's draw.
+        Random ref;
+        seedRandom(ref, seed);
+        int numbers[16];
+        for (int& n : numbers) n = nextRandom(ref);
+        const int slot = numbers[10] % 2;
+        // A restart with fifteen draws thrown away would take the sixteenth.
+        if (numbers[15] % 2 != slot) ++restartWouldDiffer;
+        (slot == 0 ? atFront : atBack) += 1;
+        EXPECT_EQ(listOf(e->game, 13), slot == 0 ? "2 5 " : "5 2 ");
+    }
+    // The seeds cover both places, and seeds on which a fresh restart would
+    // have put piece 2 elsewhere.
+    EXPECT_GT(atFront, 0);
+    EXPECT_GT(atBack, 0);
+    EXPECT_GT(restartWouldDiffer, 0);
+}
+
 TEST(Combat, EscapesReturnTheCardAlreadyChosen) {
     {
         SCOPED_TRACE("piece 11 falls back after attacking");

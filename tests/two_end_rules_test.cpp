@@ -149,13 +149,16 @@ TEST(TwoEnds, Piece2TakesTheSamePlaceInRegion13OnBothEnds) {
             put(e, 2, 7);
             put(e, 12, 4);
             put(e, 5, 13);
+        });
+        // Draws that only one end makes before play (its own seed, a side
+        // chosen at random) must not put the two ends out of step: the start
+        // of play restarts both streams, and piece 2 draws from there.
+        for (int k = 0; k < stray; ++k) randomBelow(d.of(1).rng, 2);
+        d.both([](End& e) {
             startPlay(e);
             strength(e, 2, 6);
             strength(e, 12, 1);
         });
-        // Draws that only one end makes (its own seed, a side chosen at
-        // random) must not put the two ends out of step.
-        for (int k = 0; k < stray; ++k) randomBelow(d.of(1).rng, 2);
         d.move(0, 2, 4, 10);
         d.choose(0, 0);
         d.choose(1, 11);

@@ -7,7 +7,6 @@
 #include "objects/region_slots.h"
 #include "objects/tracks.h"
 #include "rules/phases.h"
-#include "rules/setup.h"
 
 namespace {
 
@@ -44,13 +43,6 @@ constexpr int kHomewardRegion = 13;
 
 constexpr int kGuardBonus = 3;        // piece 10's strength gain when it stands in for piece 9
 constexpr double kLifted = -70.0;
-
-// Piece 2's fall-back into region 13 takes its place from the shared stream.
-// Both ends restart the generator from the match seed and throw away this many
-// draws of random(10) first; the count is fixed here so that the two ends
-// always agree, and differs from the counts of the set-up (0 and 5) and of the
-// start of play (10).
-constexpr int kHomewardDiscards = 15;
 
 bool onBoard(const Game& g, int p) { return isPieceIndex(p) && isRegionIndex(g.pieces[p].region); }
 
@@ -169,7 +161,9 @@ bool sendHomewardBack(End& e) {
     const int from = two.region;
     regionRemove(g, from, kPieceHomeward);
     layoutRegion(g, from, true);
-    reseedMatch(e, kHomewardDiscards);
+    // The place is drawn from the shared stream as the start of play left it
+    // (restarted from the match seed, ten draws thrown away); both ends make
+    // the same draws from then on, so they agree without a restart here.
     two.opponent = -1;
     regionInsertRandom(g, kHomewardRegion, kPieceHomeward, e.rng);
     two.region = kHomewardRegion;
