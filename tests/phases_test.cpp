@@ -210,6 +210,41 @@ TEST(Victory, RulesInTheirOrder) {
     }
 }
 
+TEST(Victory, TheLosersFallAfterThePauseAsInAFight) {
+    Match m(1, 0, true);  // the server plays side 0
+    for (End* e : {m.server.get(), m.client.get()}) {
+        Game& g = e->game;
+        spreadOut(g);
+        take(g, 9);
+        // Every piece idle; the opponent's pieces face down, so that they
+        // all turn face up at the end.
+        for (Piece& p : g.pieces) {
+            p.keyCount = 0;
+            p.target.flip = p.side == e->localSide ? 0 : 180;
+        }
+        const double now = clockNowSeconds();
+        const double turn = 0.25;
+        ASSERT_TRUE(checkVictory(*e));
+        // Side 1 lost: each of its pieces waits half a second, then falls as
+        // a piece does in a fight (longer on its owner's screen), then fades.
+        for (int i = 10; i < kPieceCount; ++i) {
+            const Piece& p = g.pieces[i];
+            const bool own = e->localSide == 1;
+            const double fall = own ? 0.9 : 0.44;
+            SCOPED_TRACE(testing::Message() << "piece " << i << " on side " << e->localSide << "'s end");
+            EXPECT_EQ(p.region, -1);
+            EXPECT_EQ(p.keyCount, own ? 3 : 4);
+            EXPECT_NEAR(p.target.time, now + 0.5 + fall + 0.15 + (own ? 0 : turn), 1e-9);
+        }
+        // The winners only get the pause (and turn face up on side 1's end).
+        for (int i = 0; i < 9; ++i) {
+            const bool own = e->localSide == 0;
+            EXPECT_EQ(g.pieces[i].keyCount, own ? 1 : 2) << i;
+            EXPECT_NEAR(g.pieces[i].target.time, now + 0.5 + (own ? 0 : turn), 1e-9) << i;
+        }
+    }
+}
+
 TEST(Victory, ScoreIsCountedPerEndAndPerSide) {
     Match m(1, 0, true);  // the server plays side 0
     spreadOut(m.e0().game);

@@ -94,7 +94,7 @@ void endMatch(End& e, int winner) {
     int loser = 1 - winner;
     for (Piece& p : g.pieces) pushKey(p, kMatchEndPause);
     for (int i = 0; i < kPieceCount; ++i)
-        if (pieceSide(i) == loser) eliminate(g, i, e.localSide, true);
+        if (pieceSide(i) == loser) eliminate(g, i, e.localSide, false);
     for (int i = 0; i < kPieceCount; ++i)
         if (pieceSide(i) != e.localSide) turnFaceUp(g.pieces[i]);
     g.done[0] = 0;
