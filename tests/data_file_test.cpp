@@ -244,7 +244,7 @@ TEST(DataFile, BackDirectiveAppliesUntilTheNextOne) {
 TEST(DataFile, MalformedDirectivesAndCellsChangeNothing) {
     RecordReader r(
         "\\text:0,0,64,64,64,64;\n\\back:1,1;\n"
-        "\\text:5,5,x;\n"        // numbers missing: the layout stays
+        "\\text:5,5,x;\n"        // broken off: the two origins count, the sizes stay
         "\\back:;\n"             // no numbers: the back stays
         "\\TEXT:;\n"
         "\\qanything\n"          // unknown directive: backslash and letter dropped
@@ -256,13 +256,19 @@ TEST(DataFile, MalformedDirectivesAndCellsChangeNothing) {
         "G|g|1| 1 ,0;\n");          // a blank before the comma breaks the cell
     Piece p;
     ASSERT_TRUE(r.read(p));
-    EXPECT_EQ(r.cursor.originX, 0);
+    EXPECT_EQ(r.cursor.originX, 5);
+    EXPECT_EQ(r.cursor.originY, 5);
     EXPECT_EQ(r.cursor.cellWidth, 64);
+    EXPECT_EQ(r.cursor.cellHeight, 64);
+    EXPECT_EQ(r.cursor.faceWidth, 64);
+    EXPECT_EQ(r.cursor.faceHeight, 64);
     EXPECT_EQ(r.cursor.texture, 0);
     EXPECT_TRUE(r.cursor.backActive);
     EXPECT_STREQ(p.name, "anythingA");  // the rest of a broken directive is skipped
-    EXPECT_DOUBLE_EQ(p.front.uMaxX, 64.5 * kPx);
-    EXPECT_DOUBLE_EQ(p.back.uMaxX, 64.5 * kPx);
+    EXPECT_DOUBLE_EQ(p.front.uMaxX, 69.5 * kPx);
+    EXPECT_DOUBLE_EQ(p.front.uMinX, (69 + 63 + 0.5) * kPx);
+    EXPECT_DOUBLE_EQ(p.front.vMaxY, 5.5 * kPx);
+    EXPECT_DOUBLE_EQ(p.back.uMaxX, 64.5 * kPx);  // computed before the broken layout
     EXPECT_DOUBLE_EQ(p.back.vMaxY, 64.5 * kPx);
 
     ASSERT_TRUE(r.read(p));
@@ -281,12 +287,43 @@ TEST(DataFile, MalformedDirectivesAndCellsChangeNothing) {
 
     ASSERT_TRUE(r.read(p));
     EXPECT_STREQ(p.name, "F");
-    EXPECT_EQ(r.cursor.originX, 0);
+    EXPECT_EQ(r.cursor.originX, 1);
+    EXPECT_EQ(r.cursor.originY, 2);
+    EXPECT_EQ(r.cursor.cellWidth, 64);
     EXPECT_TRUE(p.hasFront);
+    EXPECT_DOUBLE_EQ(p.front.uMaxX, 1.5 * kPx);
+    EXPECT_DOUBLE_EQ(p.front.vMaxY, 2.5 * kPx);
 
     ASSERT_TRUE(r.read(p));
     EXPECT_STREQ(p.name, "G");
     EXPECT_FALSE(p.hasFront);
+}
+
+TEST(DataFile, ALayoutDirectiveThatBreaksOffKeepsTheNumbersItGave) {
+    RecordReader r(
+        "\\text:0,0,64,64,64,64;\n"
+        "\\text:-100,-2,32;\n"   // three numbers, then the ";" where a comma belongs
+        "A|a|1|1,1;\n"
+        "\\text:7;\n"
+        "B|b|1|0,0;\n");
+    Piece p;
+    ASSERT_TRUE(r.read(p));
+    EXPECT_STREQ(p.name, "A");
+    EXPECT_EQ(r.cursor.originX, 924);   // negative origins still count from the far edge
+    EXPECT_EQ(r.cursor.originY, 1022);
+    EXPECT_EQ(r.cursor.cellWidth, 32);
+    EXPECT_EQ(r.cursor.cellHeight, 64);
+    EXPECT_EQ(r.cursor.faceWidth, 64);
+    EXPECT_EQ(r.cursor.faceHeight, 64);
+    EXPECT_DOUBLE_EQ(p.front.uMaxX, (924 + 32 + 0.5) * kPx);
+    EXPECT_DOUBLE_EQ(p.front.uMinX, (924 + 32 + 63 + 0.5) * kPx);
+    EXPECT_DOUBLE_EQ(p.front.vMaxY, (1022 + 64 + 0.5) * kPx);
+
+    ASSERT_TRUE(r.read(p));
+    EXPECT_STREQ(p.name, "B");
+    EXPECT_EQ(r.cursor.originX, 7);
+    EXPECT_EQ(r.cursor.originY, 1022);
+    EXPECT_DOUBLE_EQ(p.front.uMaxX, 7.5 * kPx);
 }
 
 TEST(DataFile, AFourthSeparatorFailsAndReadingGoesOn) {

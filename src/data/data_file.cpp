@@ -45,9 +45,10 @@ void finishDirective(std::FILE* f, int consumed) {
     }
 }
 
-// Reads the directive after a backslash. Values are taken only when all the
-// numbers of the directive could be read: a half-read layout would place the
-// following pictures from numbers that were never written.
+// Reads the directive after a backslash. A layout directive that breaks off
+// early keeps the numbers it did give, in their order, and leaves the values
+// it never reached as they were; a back directive takes its cell only when
+// both numbers could be read.
 void readDirective(std::FILE* f, AtlasCursor& cursor) {
     int selector = readChar(f);
     int consumed = -1;
@@ -56,13 +57,12 @@ void readDirective(std::FILE* f, AtlasCursor& cursor) {
         int n = std::fscanf(f, "ext:%d,%d,%d,%d,%d,%d;%n\n", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5],
                             &consumed);
         finishDirective(f, consumed);
-        if (n != 6) return;
-        cursor.originX = v[0] < 0 ? v[0] + kAtlasSize : v[0];
-        cursor.originY = v[1] < 0 ? v[1] + kAtlasSize : v[1];
-        cursor.cellWidth = v[2];
-        cursor.cellHeight = v[3];
-        cursor.faceWidth = v[4];
-        cursor.faceHeight = v[5];
+        if (n >= 1) cursor.originX = v[0] < 0 ? v[0] + kAtlasSize : v[0];
+        if (n >= 2) cursor.originY = v[1] < 0 ? v[1] + kAtlasSize : v[1];
+        if (n >= 3) cursor.cellWidth = v[2];
+        if (n >= 4) cursor.cellHeight = v[3];
+        if (n >= 5) cursor.faceWidth = v[4];
+        if (n >= 6) cursor.faceHeight = v[5];
     } else if (selector == 'T') {
         int page = 0;
         int n = std::fscanf(f, "EXT:%d;%n\n", &page, &consumed);
