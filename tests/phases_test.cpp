@@ -254,9 +254,9 @@ TEST(Victory, ScoreIsCountedPerEndAndPerSide) {
     ASSERT_TRUE(checkVictory(m.e0()));
     ASSERT_TRUE(checkVictory(m.e1()));
     EXPECT_STREQ(scoreText(m.e0()),
-                 "Score: won 1, lost 0 of 1. As the League won 1, lost 0 of 1. As Harrowmere won 0, lost 0 of 0.");
+                 "Score: 1 won, 0 lost of 1. League 1-0 of 1. Harrowmere 0-0 of 0.");
     EXPECT_STREQ(scoreText(m.e1()),
-                 "Score: won 0, lost 1 of 1. As the League won 0, lost 0 of 0. As Harrowmere won 0, lost 1 of 1.");
+                 "Score: 0 won, 1 lost of 1. League 0-0 of 0. Harrowmere 0-1 of 1.");
 
     // Both click on: the next side choice opens, and the score stays.
     acknowledge(m.e0(), 0);
@@ -283,9 +283,9 @@ TEST(Victory, ScoreIsCountedPerEndAndPerSide) {
     concede(*m.server, 0);
     concede(*m.client, 0);
     EXPECT_STREQ(scoreText(*m.server),
-                 "Score: won 1, lost 1 of 2. As the League won 1, lost 0 of 1. As Harrowmere won 0, lost 1 of 1.");
+                 "Score: 1 won, 1 lost of 2. League 1-0 of 1. Harrowmere 0-1 of 1.");
     EXPECT_STREQ(scoreText(*m.client),
-                 "Score: won 1, lost 1 of 2. As the League won 1, lost 0 of 1. As Harrowmere won 0, lost 1 of 1.");
+                 "Score: 1 won, 1 lost of 2. League 1-0 of 1. Harrowmere 0-1 of 1.");
 }
 
 TEST(Conceding, EndsTheMatchOnceAndOnlyInPlay) {
