@@ -66,10 +66,13 @@ void mainLoop(End& e) {
             continue;
         }
         clockUpdate(SDL_GetTicks());
-        // The caret shows only on a chat line with text, so a blink of an
-        // empty line would draw the very same picture: skip that frame.
-        bool blink = textBlinkChanged(e.console.chatLine) && !textIsEmpty(e.console.chatLine);
-        bool redraw = panelMoving(e.console) || blink || isAnimating(e.game);
+        // The tests stop at the first that asks for a frame: the caret is
+        // looked at only while the panel stands still. The caret shows only
+        // on a chat line with text, so a blink of an empty line would draw
+        // the very same picture: skip that frame.
+        bool redraw = panelMoving(e.console) ||
+                      (textBlinkChanged(e.console.chatLine) && !textIsEmpty(e.console.chatLine)) ||
+                      isAnimating(e.game);
         if (redraw) requestRedraw();
         bool received = receiveLine(gReceived, sizeof gReceived);
         if (received) dispatchLine(e, gReceived);
