@@ -521,6 +521,17 @@ TEST(Status, PhaseTextsAndCursorsFollowWhoMayAct) {
     };
     const Row rows[] = {
         {kPhaseCombatCards, [](Game& g) { g.cardChoice[0] = 3; }, false, true},
+        // Piece 16 fighting: side 1 chooses only after side 0 (not against pieces 8 and 3).
+        {kPhaseCombatCards,
+         [](Game& g) {
+             g.cardChoice[0] = g.cardChoice[1] = -1;
+             g.cardRechoice = 0;
+             g.side1Fighter = 16;
+             g.side0Fighter = 5;
+         },
+         true, false},
+        {kPhaseCombatCards, [](Game& g) { g.side0Fighter = 8; }, true, true},
+        {kPhaseCombatCards, [](Game& g) { g.side0Fighter = 5; g.cardChoice[0] = 2; }, false, true},
         {kPhaseAcknowledge, [](Game& g) { g.done[0] = 0; g.done[1] = 1; }, true, false},
         {kPhaseRetreat, [](Game& g) { g.retreatPending[1] = 1; }, false, true},
         {kPhaseAmbushChoice, [](Game&) {}, true, false},

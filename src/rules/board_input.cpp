@@ -210,11 +210,7 @@ bool clickAmbushStrike(End& e, int x, int y) {
 // 0's arrives. Worse, when both players lay their cards at the same moment,
 // each end would apply the two choices in the other order, take the card back
 // on one end only, and the two matches would part ways. So side 1's card waits.
-bool waitsForSide0Card(const End& e) {
-    const Game& g = e.game;
-    return e.localSide == 1 && g.side1Fighter == 16 && g.side0Fighter != 8 && g.side0Fighter != 3 &&
-           !g.cardRechoice && g.cardChoice[0] == -1;
-}
+bool waitsForSide0Card(const End& e) { return e.localSide == 1 && side1CardWaitsForSide0(e.game); }
 
 // Choosing a combat card, or fighting without cards. True when used.
 bool clickCombatCard(End& e, int x, int y) {

@@ -110,6 +110,11 @@ void endMatch(End& e, int winner) {
 
 }  // namespace
 
+bool side1CardWaitsForSide0(const Game& g) {
+    return g.phase == kPhaseCombatCards && g.side1Fighter == 16 && g.side0Fighter != 8 &&
+           g.side0Fighter != 3 && !g.cardRechoice && g.cardChoice[0] == -1;
+}
+
 bool isMyAction(const End& e) {
     const Game& g = e.game;
     int me = e.localSide;
@@ -120,7 +125,7 @@ bool isMyAction(const End& e) {
     case kPhaseCardRegion:
         return g.currentSide == me;
     case kPhaseCombatCards:
-        return g.cardChoice[me] == -1;
+        return g.cardChoice[me] == -1 && !(me == 1 && side1CardWaitsForSide0(g));
     case kPhaseAcknowledge:
     case kPhaseSetup:
         return !g.done[me];

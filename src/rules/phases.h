@@ -4,6 +4,10 @@
 #include "rules/end.h"
 
 bool isMyAction(const End& e);
+// While piece 16 fights (not against pieces 8 or 3), side 1 chooses its card
+// only after side 0: an earlier choice would be withdrawn anyway, and two
+// choices made at the same moment would reach the two ends in opposite orders.
+bool side1CardWaitsForSide0(const Game& g);
 void updateCursor(End& e);
 const char* statusText(const End& e);
 const char* scoreText(End& e);          // formatted into e.scoreBuffer
