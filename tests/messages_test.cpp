@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "net/dispatcher.h"
 #include "net/messages.h"
 #include "test_support.h"
 
@@ -89,6 +90,19 @@ TEST(Messages, ChatIsCutToALogLineAndSurvivesOddText) {
     EXPECT_EQ(s.wire.lines[0], "! " + std::string(149, 'w'));
     EXPECT_EQ(s.wire.lines[1], "! 100% %d %s sure");
     EXPECT_EQ(s.wire.lines[2], "! ");
+}
+
+TEST(Messages, ControlBytesTypedIntoChatTravelAsBlanksAndArrive) {
+    // Tab and keypad Enter type control bytes into the chat line; the peer
+    // would refuse them, and a carriage return would end the line early.
+    Sender s;
+    sendChat(*s.end, "fair\twinds\rcaptain\x7f!");
+    ASSERT_EQ(s.wire.lines.size(), 1u);
+    EXPECT_EQ(s.wire.lines[0], "! fair winds captain !");
+    auto peer = makeEnd(false);
+    EXPECT_TRUE(dispatchLine(*peer, s.wire.lines[0].c_str()));
+    EXPECT_STREQ(logLineBack(peer->console, 0), "fair winds captain !");
+    EXPECT_EQ(logKindBack(peer->console, 0), kLogRemoteChat);
 }
 
 TEST(Messages, SendingWithoutALinkIsHarmless) {

@@ -49,6 +49,13 @@ void sendChat(End& e, const char* text) {
     // The chat line never holds more than a log line, and the peer keeps no
     // more than that; a longer text would only be refused over there.
     std::snprintf(e.messageLine, sizeof e.messageLine, "! %.*s", kChatMaxChars, text ? text : "");
+    // Keys such as Tab or keypad Enter put control bytes on the chat line. A
+    // carriage return would end the line on the wire and the peer refuses
+    // control bytes, so they travel as blanks.
+    for (char* c = e.messageLine + 2; *c != '\0'; ++c) {
+        unsigned char u = static_cast<unsigned char>(*c);
+        if (u < 32 || u == 127) *c = ' ';
+    }
     sendBuffered(e);
 }
 
