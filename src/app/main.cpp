@@ -31,11 +31,17 @@ void shutdownLibraries() {
 }
 
 // SDL 1.2 falls back to a text-terminal driver when there is no display,
-// which floods the terminal: refuse to start instead.
+// or when the X server named by DISPLAY cannot be opened, and floods the
+// terminal. Refuse to start without a display, and unless the user chose a
+// driver, allow only X11, so that an unusable display fails cleanly in
+// SDL_Init.
 bool displayAvailable() {
     const char* display = std::getenv("DISPLAY");
     const char* driver = std::getenv("SDL_VIDEODRIVER");
-    return (display && display[0] != '\0') || (driver && driver[0] != '\0');
+    if (driver && driver[0] != '\0') return true;
+    if (!display || display[0] == '\0') return false;
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    return true;
 }
 
 }  // namespace

@@ -23,19 +23,31 @@ make_run_dir() {
   TMPDIRS+=("$RUN")
 }
 
-# Starts a private X server; its display (":N") is put in XDISPLAY.
+# Starts a private X server; its display (":N") is put in XDISPLAY. Tries
+# again when the server dies at start or does not answer (several tests start
+# servers at the same moment on a busy machine).
 start_x() {
-  local fdfile
-  fdfile=$(mktemp /tmp/wb_xfd.XXXXXX)
-  TMPDIRS+=("$fdfile")
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fdfile" >/dev/null 2>&1 &
-  PIDS+=($!)
-  for _ in $(seq 100); do
-    [ -s "$fdfile" ] && break
-    sleep 0.1
+  local fdfile pid n
+  for _attempt in 1 2 3 4 5; do
+    fdfile=$(mktemp /tmp/wb_xfd.XXXXXX)
+    TMPDIRS+=("$fdfile")
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fdfile" >/dev/null 2>&1 &
+    pid=$!
+    PIDS+=($pid)
+    for _ in $(seq 100); do
+      [ -s "$fdfile" ] && break
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    n=$(head -n1 "$fdfile" 2>/dev/null)
+    if [ -n "$n" ] && kill -0 "$pid" 2>/dev/null && DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
+      XDISPLAY=":$n"
+      return 0
+    fi
+    kill "$pid" 2>/dev/null
+    sleep 0.5
   done
-  [ -s "$fdfile" ] || fail "Xvfb did not start"
-  XDISPLAY=":$(head -n1 "$fdfile")"
+  fail "Xvfb did not start"
 }
 
 # Waits until a window named Warboard is visible on the display; prints its id.

@@ -9,4 +9,10 @@ out=$(env -u DISPLAY -u SDL_VIDEODRIVER timeout 10 ./warboard 2>&1); status=$?
 lines=$(printf '%s\n' "$out" | wc -l)
 [ "$lines" -le 2 ] || { echo "$out" | head >&2; fail "printed $lines lines"; }
 printf '%s' "$out" | grep -q "display" || fail "the message does not mention the display: $out"
+# A display that cannot be opened fails in SDL_Init, without a text-mode fallback.
+out=$(DISPLAY=:987 timeout 10 ./warboard 2>&1 </dev/null); status=$?
+[ "$status" -eq 254 ] || { echo "$out" | head >&2; fail "unusable display gave status $status"; }
+lines=$(printf '%s\n' "$out" | wc -l)
+[ "$lines" -le 2 ] || { echo "$out" | head >&2; fail "printed $lines lines for an unusable display"; }
+printf '%s' "$out" | grep -q "^SDLInit: " || fail "no SDLInit line: $out"
 echo "no-display test passed"
