@@ -23,29 +23,28 @@ make_run_dir() {
   TMPDIRS+=("$RUN")
 }
 
-# Starts a private X server; its display (":N") is put in XDISPLAY. Tries
-# again when the server dies at start or does not answer (several tests start
-# servers at the same moment on a busy machine).
+# Starts a private X server; its display (":N") is put in XDISPLAY. The
+# number is drawn at random from 100-899 rather than taken with -displayfd:
+# servers started at the same moment by parallel tests raced for the lowest
+# free number there, and the loser could take the winner's socket with it.
+# A number in use makes that server exit at once, and another is tried.
 start_x() {
-  local fdfile pid n
-  for _attempt in 1 2 3 4 5; do
-    fdfile=$(mktemp /tmp/wb_xfd.XXXXXX)
-    TMPDIRS+=("$fdfile")
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fdfile" >/dev/null 2>&1 &
+  local pid n
+  for _attempt in $(seq 12); do
+    n=$(( (RANDOM * 32768 + RANDOM) % 800 + 100 ))
+    [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
     pid=$!
-    PIDS+=($pid)
     for _ in $(seq 100); do
-      [ -s "$fdfile" ] && break
       kill -0 "$pid" 2>/dev/null || break
+      if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
+        PIDS+=($pid)
+        XDISPLAY=":$n"
+        return 0
+      fi
       sleep 0.1
     done
-    n=$(head -n1 "$fdfile" 2>/dev/null)
-    if [ -n "$n" ] && kill -0 "$pid" 2>/dev/null && DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
-      XDISPLAY=":$n"
-      return 0
-    fi
     kill "$pid" 2>/dev/null
-    sleep 0.5
   done
   fail "Xvfb did not start"
 }

@@ -8,17 +8,24 @@ build=$3
 work=$(mktemp -d)
 trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
 
-# Two servers starting together can race for one display number, and the
-# loser goes away: start again until one answers.
+# A display number drawn at random from 100-899 (parallel tests racing for
+# the lowest free number with -displayfd could take each other's socket); a
+# number in use makes that server exit at once, and another is tried.
 xvfb=
-for attempt in 1 2 3; do
+seed=$$
+for attempt in 1 2 3 4 5 6 7 8 9 10; do
   [ -n "$xvfb" ] && kill $xvfb 2>/dev/null
-  : >"$work/display"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
+  seed=$(( (seed * 1103515245 + 12345 + attempt) % 2147483648 ))
+  n=$(( seed / 65536 % 800 + 100 ))
+  [ -e "/tmp/.X$n-lock" ] && continue
+  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -noreset 2>/dev/null &
   xvfb=$!
-  for i in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-  export DISPLAY=":$(head -n1 "$work/display")"
-  for i in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break 2; sleep 0.1; done
+  export DISPLAY=":$n"
+  for i in $(seq 100); do
+    kill -0 $xvfb 2>/dev/null || break
+    xdpyinfo >/dev/null 2>&1 && break 2
+    sleep 0.1
+  done
 done
 xdpyinfo >/dev/null 2>&1 || { echo "FAIL no X server answers"; exit 1; }
 export LIBGL_ALWAYS_SOFTWARE=1
