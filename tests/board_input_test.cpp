@@ -11,6 +11,7 @@
 using harness::kClient;
 using harness::kServer;
 using harness::TwoEnds;
+using harness::takeSent;
 
 namespace {
 
@@ -21,11 +22,6 @@ const Layout kSide0Layout = {{2, 10}, {3, 11}, {4, 12}, {5, 13}, {6, 14}};
 // The same for side 1 in regions 1 to 5.
 const Layout kSide1Layout = {{12, 1}, {13, 2}, {14, 3}, {15, 4}, {16, 5}};
 
-std::vector<std::string> takeSent(TwoEnds& h, int i) {
-    std::vector<std::string> out = h.sentBy[i];
-    h.sentBy[i].clear();
-    return out;
-}
 
 // The server asks for side 0 and the client for side 1.
 void chooseSides(TwoEnds& h) {

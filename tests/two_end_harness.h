@@ -706,4 +706,11 @@ private:
     double purposeful_;
 };
 
+// The lines an end has sent since the last call, taken off its record.
+inline std::vector<std::string> takeSent(TwoEnds& h, int i) {
+    std::vector<std::string> out = h.sentBy[i];
+    h.sentBy[i].clear();
+    return out;
+}
+
 }  // namespace harness

@@ -13,6 +13,7 @@ using harness::kClient;
 using harness::kServer;
 using harness::RandomPlayer;
 using harness::TwoEnds;
+using harness::takeSent;
 
 namespace {
 
@@ -22,11 +23,6 @@ using Layout = std::vector<std::pair<int, int>>;   // piece, region
 const Layout kSide0Layout = {{0, 14}, {2, 10}, {3, 11}, {4, 12}, {5, 13}};
 const Layout kSide1Layout = {{12, 1}, {13, 2}, {14, 3}, {15, 4}, {16, 5}};
 
-std::vector<std::string> takeSent(TwoEnds& h, int i) {
-    std::vector<std::string> out = h.sentBy[i];
-    h.sentBy[i].clear();
-    return out;
-}
 
 void placeByClicks(TwoEnds& h, int i, const Layout& layout) {
     for (auto [piece, region] : layout) {
