@@ -9,8 +9,4 @@ here=$(cd "$(dirname "$0")" && pwd)
 cmake -S "$here" -B "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$here/build" -j"$(nproc)"
 cd "$here/build/run"
-if [ -z "${DISPLAY:-}" ] && [ -z "${SDL_VIDEODRIVER:-}" ]; then
-  echo "play.sh: no DISPLAY is set; the game needs a graphical session (X11)." >&2
-  exit 1
-fi
 exec ./warboard "$@"
