@@ -9,11 +9,8 @@ SHOTS=${WB_SHOT_DIR:-}
 make_run_dir; run=$RUN
 start_x; xs=$XDISPLAY
 
-(cd "$run" && DISPLAY=$xs exec ./warboard -s -P:$PORT -n:Ann >out.txt 2>err.txt) &
-server=$!
-PIDS+=($server)
-wait_window "$xs" >/dev/null
-wait_text "$run/out.txt" "Waiting for an opponent to connect (PORT: $PORT)..."
+start_server "$run" "$xs" "$PORT" -n:Ann
+server=$SERVER_PID
 
 exec 4<>"/dev/tcp/127.0.0.1/$PORT" || fail "cannot connect to the server"
 printf 'Hello_I_m _Eve\r\n' >&4

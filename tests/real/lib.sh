@@ -87,6 +87,29 @@ wait_exit() {
   fail "process $pid did not end"
 }
 
+# Starts the game as a server in a run folder on a display and waits for its
+# waiting line; the pid goes to SERVER_PID. Extra arguments follow the port.
+start_server() {
+  local run=$1 display=$2 port=$3
+  shift 3
+  (cd "$run" && DISPLAY=$display exec ./warboard -s -P:"$port" "$@" >out.txt 2>&1) &
+  SERVER_PID=$!
+  PIDS+=($SERVER_PID)
+  wait_window "$display" >/dev/null
+  wait_text "$run/out.txt" "Waiting for an opponent to connect (PORT: $port)..."
+}
+
+# Both ends press a side button: the server (local side 1 until the sides
+# are settled) asks for side 1 with button 0, the client for side 0 with
+# button 1. Arguments: server run, server display, client run, client display.
+choose_sides() {
+  local x y
+  read -r x y < <(where "$1" choose 1 button 0)
+  click "$2" "$x" "$y"
+  read -r x y < <(where "$3" choose 0 button 1)
+  click "$4" "$x" "$y"
+}
+
 # Clicks a window position with the left button (or the button given).
 click() {
   local display=$1 x=$2 y=$3 button=${4:-1}

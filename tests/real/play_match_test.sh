@@ -63,11 +63,8 @@ go_on() {   # both players click to go on after a fight or the end of a match
   click "$xs" 480 170
 }
 
-(cd "$server_run" && DISPLAY=$xs exec ./warboard -P:$PORT -n:Ann >out.txt 2>&1) &
-server=$!
-PIDS+=($server)
-wait_window "$xs" >/dev/null
-wait_text "$server_run/out.txt" "Waiting for an opponent to connect (PORT: $PORT)..."
+start_server "$server_run" "$xs" "$PORT" -n:Ann
+server=$SERVER_PID
 
 (cd "$client_run" && DISPLAY=$xc exec ./warboard -c -P:$PORT -n:Bob >out.txt 2>&1) &
 client=$!
@@ -80,14 +77,7 @@ wait_text "$client_run/out.txt" "All OK I'm accepted!"
 wait_text "$server_run/out.txt" "permission granted..."
 sleep 2.5   # the transition and the side buttons fading in
 
-choose_sides() {
-  # The server asks for Harrowmere (button 0), the client for the League (button 1).
-  read -r x y < <(where "$server_run" choose 1 button 0)
-  click "$xs" "$x" "$y"
-  read -r x y < <(where "$client_run" choose 0 button 1)
-  click "$xc" "$x" "$y"
-}
-choose_sides
+choose_sides "$server_run" "$xs" "$client_run" "$xc"
 wait_text "$client_run/out.txt" "Srand:"
 wait_text "$server_run/out.txt" "Srand:"
 sleep 0.8
@@ -216,7 +206,7 @@ sleep 1.5
 [ -n "$SHOTS" ] && shot "$xs" "$SHOTS/conceded_server.png"
 go_on
 sleep 1.8
-choose_sides
+choose_sides "$server_run" "$xs" "$client_run" "$xc"
 sleep 1.2
 [ "$(grep -c '^Srand:' "$server_run/out.txt")" -gt "$srand_s" ] || fail "no next match on the server"
 [ "$(grep -c '^Srand:' "$client_run/out.txt")" -gt "$srand_c" ] || fail "no next match on the client"

@@ -9,11 +9,8 @@ make_run_dir; client_run=$RUN
 start_x; xs=$XDISPLAY
 start_x; xc=$XDISPLAY
 
-(cd "$server_run" && DISPLAY=$xs exec ./warboard -P:$PORT -n:Ann >out.txt 2>&1) &
-server=$!
-PIDS+=($server)
-wait_window "$xs" >/dev/null
-wait_text "$server_run/out.txt" "Waiting for an opponent to connect (PORT: $PORT)..."
+start_server "$server_run" "$xs" "$PORT" -n:Ann
+server=$SERVER_PID
 
 (cd "$client_run" && DISPLAY=$xc exec ./warboard -c -P:$PORT >out.txt 2>&1) &
 client=$!
@@ -30,15 +27,7 @@ grep -qF "_Client (from " "$server_run/out.txt" || fail "the server did not prin
 sleep 2.5   # the one-second transition and the side buttons fading in
 [ "$(cat "$client_run/myaddresses.txt")" = "127.0.0.1" ] || fail "history file not written"
 
-choose_sides() {
-  # The server asks for side 1 (button 0), the client for side 0 (button 1).
-  read -r x y < <(where "$server_run" choose 1 button 0)
-  click "$xs" "$x" "$y"
-  read -r x y < <(where "$client_run" choose 0 button 1)
-  click "$xc" "$x" "$y"
-}
-
-choose_sides
+choose_sides "$server_run" "$xs" "$client_run" "$xc"
 wait_text "$client_run/out.txt" "Srand:"
 seed_s=$(grep -m1 '^Srand:' "$server_run/out.txt")
 seed_c=$(grep -m1 '^Srand:' "$client_run/out.txt")
@@ -111,7 +100,7 @@ sleep 1.5
 click "$xc" 250 250
 click "$xs" 250 250
 sleep 1.8
-choose_sides
+choose_sides "$server_run" "$xs" "$client_run" "$xc"
 sleep 1
 [ "$(grep -c '^Srand:' "$server_run/out.txt")" -gt "$srand_s" ] || fail "no next match on the server"
 [ "$(grep -c '^Srand:' "$client_run/out.txt")" -gt "$srand_c" ] || fail "no next match on the client"
