@@ -274,6 +274,59 @@ TEST(Combat, AmbushAtRegion7) {
     }
 }
 
+TEST(Combat, AmbushThreatensOnlySideOneMovers) {
+    for (int local = 0; local < 2; ++local) {
+        SCOPED_TRACE(testing::Message() << "end playing side " << local);
+        {
+            SCOPED_TRACE("side 0's piece into a held region 11 simply fights");
+            auto e = emptyMatch(local);
+            reserves(*e);
+            put(*e, 1, 7);
+            put(*e, 6, 4);
+            put(*e, 12, 11);
+            startPlay(*e);
+            EXPECT_FALSE(movePiece(*e, 6, 11, 10));
+            EXPECT_EQ(e->game.ambushedPiece, -1);
+            EXPECT_EQ(e->game.ambushWatcher, -1);
+            EXPECT_EQ(e->game.phase, kPhaseCombatCards);
+            EXPECT_EQ(e->game.attacker, 6);
+            EXPECT_EQ(e->game.defender, 12);
+            EXPECT_EQ(e->game.pieces[1].target.spin, 0) << "nothing threatens side 0's own piece";
+        }
+        {
+            SCOPED_TRACE("side 0's piece into an empty region 11 ends the turn unmarked");
+            auto e = emptyMatch(local);
+            reserves(*e);
+            put(*e, 1, 7);
+            put(*e, 5, 4);
+            put(*e, 13, 2);
+            startPlay(*e);
+            EXPECT_FALSE(movePiece(*e, 5, 11, 0));
+            EXPECT_EQ(e->game.ambushedPiece, -1);
+            EXPECT_EQ(e->game.phase, kPhaseMove);
+            EXPECT_EQ(e->game.currentSide, 1);
+            // Piece 1 has nobody to strike: its own side's piece stays.
+            ambushStrike(*e);
+            EXPECT_TRUE(onBoard(*e, 5));
+            EXPECT_EQ(e->game.pieces[5].region, 11);
+            EXPECT_EQ(e->game.phase, kPhaseMove);
+        }
+        {
+            SCOPED_TRACE("a side-1 piece on the same road is still ambushed");
+            auto e = emptyMatch(local);
+            reserves(*e);
+            put(*e, 1, 7);
+            put(*e, 12, 4);
+            put(*e, 6, 11);
+            startPlay(*e, 1);
+            EXPECT_FALSE(movePiece(*e, 12, 11, 10));
+            EXPECT_EQ(e->game.ambushedPiece, 12);
+            EXPECT_EQ(e->game.phase, kPhaseAmbushChoice);
+            EXPECT_EQ(e->game.attacker, 12);
+        }
+    }
+}
+
 TEST(Combat, MoverThatWinsFightsTheNextEnemy) {
     auto e = emptyMatch(0);
     reserves(*e);

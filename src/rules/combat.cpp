@@ -235,9 +235,10 @@ bool movePiece(End& e, int p, int r, int slot) {
     }
 
     // A side-1 piece slipping from region 4 to region 11 passes under the eyes
-    // of whoever holds region 7.
-    if (r == kAmbushEntryRegion && from == kAmbushFromRegion && regionOwner(g, kAmbushRegion) == 0 &&
-        onBoard(g, kPieceAmbusher)) {
+    // of side 0 in region 7. Side 0's own pieces take the same road unseen:
+    // piece 1 lies in wait for the enemy, not for its own side.
+    if (pieceSide(p) == 1 && r == kAmbushEntryRegion && from == kAmbushFromRegion &&
+        regionOwner(g, kAmbushRegion) == 0 && onBoard(g, kPieceAmbusher)) {
         g.ambushedPiece = p;
         g.ambushWatcher = g.regions[kAmbushRegion].pieces[0];
     } else {
