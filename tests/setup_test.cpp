@@ -55,6 +55,24 @@ std::vector<int> listVector(const Game& g, int region) {
     return std::vector<int>(r.pieces, r.pieces + r.pieceCount);
 }
 
+// The region lists and the pieces' own record of where they stand agree,
+// no piece is listed twice and no region holds more than its list can.
+void expectListsWhole(const Game& g) {
+    int listed[kPieceCount] = {};
+    for (int r = 0; r < kRegionCount; ++r) {
+        const Region& reg = g.regions[r];
+        ASSERT_GE(reg.pieceCount, 0);
+        ASSERT_LE(reg.pieceCount, kRegionSlots);
+        for (int k = 0; k < reg.pieceCount; ++k) {
+            int q = reg.pieces[k];
+            ASSERT_TRUE(isPieceIndex(q)) << "region " << r;
+            EXPECT_EQ(g.pieces[q].region, r) << "piece " << q;
+            ++listed[q];
+        }
+    }
+    for (int q = 0; q < kPieceCount; ++q) EXPECT_EQ(listed[q], g.pieces[q].region >= 0 ? 1 : 0) << "piece " << q;
+}
+
 }  // namespace
 
 TEST(Setup, SidesAndSeedAgreeAfterTheStartLine) {
@@ -139,19 +157,104 @@ TEST(Setup, SideOneSkipsFiveDrawsAndTheSidesShuffleDifferently) {
     EXPECT_EQ(listVector(p.c().game, kHomeSide1), side1);
 }
 
-TEST(Setup, MovingAPlacedPieceAgainDoesNotBringCompletionForward) {
-    Pair p;
-    placeBoth(p.s(), p.c(), 0, 10, 0);
-    // The same piece moved around the half five more times: still eight to
-    // place, and the home region must stay empty.
-    int tour[] = {11, 12, 13, 14, 10};
-    for (int r : tour) placeBoth(p.s(), p.c(), 0, r, 0);
-    const Game& g = p.s().game;
-    EXPECT_EQ(g.piecesToPlace[0], 8);
-    EXPECT_EQ(g.regions[kHomeSide0].pieceCount, 0);
-    EXPECT_EQ(offBoard(g, 0), 8);
-    EXPECT_EQ(g.regions[10].pieceCount, 1);
-    for (int r = 11; r <= 14; ++r) EXPECT_EQ(g.regions[r].pieceCount, 0);
+TEST(Setup, EveryPlacementCountsAndTheHomeRegionNeverOverflows) {
+    for (int side = 0; side < 2; ++side) {
+        SCOPED_TRACE(testing::Message() << "side " << side);
+        const int first = firstPieceOf(side);
+        const int home = homeOf(side);
+        auto outer = [side](int k) { return outerRegion(side, k); };
+        {
+            SCOPED_TRACE("a normal set-up: the fifth placement fills the home region");
+            Pair p;
+            for (int k = 0; k < 4; ++k) placeBoth(p.s(), p.c(), first + k, outer(k), 0);
+            EXPECT_EQ(p.s().game.piecesToPlace[side], 5);
+            EXPECT_EQ(p.s().game.regions[home].pieceCount, 0);
+            placeBoth(p.s(), p.c(), first + 4, outer(4), 0);
+            EXPECT_EQ(p.s().game.regions[home].pieceCount, 4);
+            EXPECT_EQ(offBoard(p.s().game, side), 0);
+            EXPECT_EQ(p.s().game.piecesToPlace[side], 0);
+            EXPECT_TRUE(endOf(side, p.s(), p.c()).game.buttons[side == 0 ? kReadyButtonSide0 : kReadyButtonSide1].visible);
+        }
+        {
+            SCOPED_TRACE("one piece toured round the half: the placements run out, nothing goes home");
+            Pair p;
+            // The fifth placement leaves four to place with the home region
+            // empty, but eight pieces still wait: moving them home would
+            // overflow it.
+            const int tour[] = {outer(0), outer(1), outer(2), outer(3), outer(4), outer(0)};
+            int left = 9;
+            for (int r : tour) {
+                placeBoth(p.s(), p.c(), first, r, 0);
+                --left;
+                EXPECT_EQ(p.s().game.piecesToPlace[side], left);
+                EXPECT_EQ(p.s().game.regions[home].pieceCount, 0);
+                EXPECT_EQ(offBoard(p.s().game, side), 8);
+            }
+            expectListsWhole(p.s().game);
+            EXPECT_EQ(listOf(p.s().game, outer(0)), listOf(p.c().game, outer(0)));
+        }
+        {
+            SCOPED_TRACE("a re-placement before the fifth piece: the home region is filled by hand");
+            Pair p;
+            placeBoth(p.s(), p.c(), first, outer(0), 0);
+            placeBoth(p.s(), p.c(), first, outer(1), 0);  // the same piece again: a placement too
+            placeBoth(p.s(), p.c(), first + 1, outer(0), 0);
+            placeBoth(p.s(), p.c(), first + 2, outer(2), 0);
+            placeBoth(p.s(), p.c(), first + 3, outer(3), 0);
+            // Four to place and the home region empty, but five pieces wait.
+            EXPECT_EQ(p.s().game.piecesToPlace[side], 4);
+            EXPECT_EQ(offBoard(p.s().game, side), 5);
+            EXPECT_EQ(p.s().game.regions[home].pieceCount, 0);
+            // The fifth outer piece leaves four waiting for the four home
+            // places, but only three placements: no completion.
+            placeBoth(p.s(), p.c(), first + 4, outer(4), 0);
+            EXPECT_EQ(p.s().game.piecesToPlace[side], 3);
+            EXPECT_EQ(offBoard(p.s().game, side), 4);
+            EXPECT_EQ(p.s().game.regions[home].pieceCount, 0);
+            End& owner = endOf(side, p.s(), p.c());
+            const int button = side == 0 ? kReadyButtonSide0 : kReadyButtonSide1;
+            EXPECT_FALSE(owner.game.buttons[button].visible);
+            // The player puts the rest home himself; none of them brings
+            // another piece along.
+            for (int k = 5; k < 9; ++k) {
+                placeBoth(p.s(), p.c(), first + k, home, 0);
+                EXPECT_EQ(p.s().game.regions[home].pieceCount, k - 4);
+                EXPECT_EQ(offBoard(p.s().game, side), 8 - k);
+            }
+            EXPECT_EQ(p.s().game.piecesToPlace[side], 0);
+            EXPECT_EQ(listOf(p.s().game, home), listOf(p.c().game, home));
+            EXPECT_TRUE(owner.game.buttons[button].visible) << "the set-up is complete";
+            expectListsWhole(p.s().game);
+        }
+        {
+            SCOPED_TRACE("two at home, then a re-placement: no completion, however many wait");
+            Pair p;
+            placeBoth(p.s(), p.c(), first, home, 0);
+            placeBoth(p.s(), p.c(), first + 1, home, 0);
+            placeBoth(p.s(), p.c(), first + 2, outer(0), 0);
+            placeBoth(p.s(), p.c(), first + 3, outer(1), 0);
+            placeBoth(p.s(), p.c(), first + 4, outer(2), 0);
+            // Two pieces moved on: two placements left for the two free home
+            // places, but four pieces wait, which the home region cannot take.
+            placeBoth(p.s(), p.c(), first + 2, outer(4), 0);
+            placeBoth(p.s(), p.c(), first + 3, outer(3), 0);
+            EXPECT_EQ(p.s().game.piecesToPlace[side], 2);
+            EXPECT_EQ(offBoard(p.s().game, side), 4);
+            EXPECT_EQ(p.s().game.regions[home].pieceCount, 2);
+            placeBoth(p.s(), p.c(), first + 5, outer(0), 0);
+            placeBoth(p.s(), p.c(), first + 6, outer(1), 0);
+            // Two pieces wait for the two free home places, but no placement
+            // is left: they are not moved for the player.
+            EXPECT_EQ(p.s().game.piecesToPlace[side], 0);
+            EXPECT_EQ(offBoard(p.s().game, side), 2);
+            EXPECT_EQ(p.s().game.regions[home].pieceCount, 2);
+            placeBoth(p.s(), p.c(), first + 7, home, 1);
+            placeBoth(p.s(), p.c(), first + 8, home, 0);
+            EXPECT_EQ(p.s().game.regions[home].pieceCount, 4);
+            EXPECT_EQ(listOf(p.s().game, home), listOf(p.c().game, home));
+            expectListsWhole(p.s().game);
+        }
+    }
 }
 
 TEST(Setup, SwapsExchangePlacesAndOrder) {

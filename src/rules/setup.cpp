@@ -357,21 +357,27 @@ void placePiece(End& e, int piece, int region, int slot) {
     }
     Piece& p = g.pieces[piece];
     int side = pieceSide(piece);
-    bool fromOffBoard = p.region < 0;
     setupMove(g, piece, region, slot);
     if (p.region != region) {
         std::printf("placePiece: region %d has no room for piece %d\n", region, piece);
         return;
     }
-    // Only a piece that came from beside the board leaves one fewer to place;
-    // moving an already placed piece again must not bring the completion of
-    // the home region forward, or more pieces would be pushed into it than
-    // it can take.
-    if (fromOffBoard && g.piecesToPlace[side] > 0) --g.piecesToPlace[side];
+    // Every placement uses one up, also the re-placing of a piece that was
+    // already on the board. Below nothing the count means nothing more: the
+    // completion below needs at least two left.
+    if (g.piecesToPlace[side] > 0) --g.piecesToPlace[side];
 
+    // The home region fills itself only when the placements left, the pieces
+    // still beside the board and the free home places are one number: after
+    // a re-placement fewer placements are left than pieces wait, and moving
+    // them all home would push more into it than it can take.
     int home = homeRegion(side);
     int atHome = g.regions[home].pieceCount;
-    if (atHome >= 3 || g.piecesToPlace[side] != kHomeQuota - atHome) return;
+    int freeAtHome = kHomeQuota - atHome;
+    int waiting = 0;
+    for (int i = firstPiece(side); i < firstPiece(side) + kPiecesPerSide; ++i)
+        if (g.pieces[i].region < 0) ++waiting;
+    if (atHome >= 3 || g.piecesToPlace[side] != freeAtHome || waiting != freeAtHome) return;
 
     // The rest go home by themselves. Both ends draw the same order because
     // they restart from the match seed; side 1 skips five draws so that the
