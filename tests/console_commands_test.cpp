@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/console_commands.h"
+#include "net/action_order.h"
 #include "net/dispatcher.h"
 #include "net/messages.h"
 #include "rules/phases.h"
@@ -57,11 +58,9 @@ void flush(Player& a, Player& b) {
 // The shortest way into play: the server takes side 0, each half is set up
 // with one piece per outer region, and both press ready.
 void startPlay(Player& server, Player& client) {
-    sendSideChoice(*client.end, 0);
-    chooseSide(*client.end, 1, 0);
+    submitAction(*client.end, makeAction('P', 0));
     flush(server, client);
-    sendSideChoice(*server.end, 1);
-    chooseSide(*server.end, 1, 1);
+    submitAction(*server.end, makeAction('P', 1));
     flush(server, client);
     for (Player* p : {&server, &client}) {
         End& e = *p->end;
@@ -146,11 +145,9 @@ TEST(ConsoleCommands, ConcedeOutsideAMatchOnlyLogs) {
     for (int stage = 0; stage < 2; ++stage) {
         if (stage == 1) {
             // Placing pieces is not a match yet either.
-            sendSideChoice(*client.end, 0);
-            chooseSide(*client.end, 1, 0);
+            submitAction(*client.end, makeAction('P', 0));
             flush(server, client);
-            sendSideChoice(*server.end, 1);
-            chooseSide(*server.end, 1, 1);
+            submitAction(*server.end, makeAction('P', 1));
             flush(server, client);
             ASSERT_EQ(server.end->game.phase, kPhaseSetup);
         }

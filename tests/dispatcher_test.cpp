@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "net/action_order.h"
 #include "net/dispatcher.h"
 #include "net/messages.h"
 #include "objects/legality.h"
@@ -68,8 +69,7 @@ struct Pair {
 
 // The local halves of the players' clicks, in the click handler's order.
 void pressSide(End& e, int button) {
-    sendSideChoice(e, button);
-    chooseSide(e, 1, button);
+    submitAction(e, makeAction('P', button));
 }
 
 void place(End& e, int piece, int region, int slot) {
@@ -603,14 +603,13 @@ TEST(Dispatcher, GrantedUndoTakesBothEndsBackToTheTurnStart) {
     ASSERT_EQ(c.game.pieces[mover].region, target);
 
     ASSERT_TRUE(undoAvailable(s, 0));
-    sendUndoRequest(s);
+    ASSERT_TRUE(submitAction(s, makeAction('u')));
     p.flush();
     EXPECT_EQ(logLineBack(c.console, 0), std::string(endText(c, kTextOpponentAsksUndo)));
     EXPECT_TRUE(c.game.buttons[kUndoButton].visible);
 
     // The client grants it as its undo button does.
-    sendUndoGrant(c);
-    restoreSnapshot(c, c.remoteSide);
+    ASSERT_TRUE(submitAction(c, makeAction('U')));
     p.flush();
     EXPECT_EQ(logLineBack(s.console, 0), std::string(endText(s, kTextUndoGranted)));
     for (End* e : {p.server.get(), p.client.get()}) {

@@ -1,6 +1,7 @@
 // Test helpers for whole matches: two ends wired by captured lines, set-ups and board positions.
 #pragma once
 
+#include "net/action_order.h"
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -54,6 +55,12 @@ inline bool applyGameStart(End& client, const std::string& line) {
     return true;
 }
 
+// Once the sides are settled the server starts the match: its G action.
+inline void startMatchIfSettled(End& server) {
+    if (server.isServer && server.game.phase == kPhaseWaitForStart)
+        submitAction(server, makeAction('G', server.remoteSide, server.game.matchSeed));
+}
+
 // Both players press their side buttons (server first); the client follows
 // the server's start line. Returns false when the pair was refused.
 inline bool chooseSides(End& server, Wire& serverWire, End& client, int serverButton, int clientButton) {
@@ -62,6 +69,7 @@ inline bool chooseSides(End& server, Wire& serverWire, End& client, int serverBu
     chooseSide(client, 1, clientButton);
     size_t before = serverWire.lines.size();
     chooseSide(server, 0, clientButton);
+    startMatchIfSettled(server);
     if (serverWire.lines.size() == before) return false;
     return applyGameStart(client, serverWire.lines.back());
 }

@@ -87,6 +87,7 @@ TEST(SideChoice, ClientWaitsForTheStartLine) {
     EXPECT_TRUE(isMyAction(*client));
     EXPECT_TRUE(cw.lines.empty());
     chooseSide(*server, 0, 0);
+    startMatchIfSettled(*server);
     ASSERT_EQ(sw.lines.size(), 1u);
     ASSERT_TRUE(applyGameStart(*client, sw.lines[0]));
     EXPECT_EQ(client->localSide, 1);

@@ -265,14 +265,14 @@ TEST(Saga, ButtonsLieInTheFreeCornersOfTheBoardPage) {
 
 TEST(Saga, TextsAreCompleteAndFitWhereTheyAreShown) {
     const GameText& t = shippedTexts();
-    for (int i = 0; i < kGameTextCount; ++i) {
+    for (int i = 0; i < kTextEntriesInUse; ++i) {
         const char* s = gameText(t, i);
         EXPECT_GT(std::strlen(s), 0u) << "entry " << i;
         EXPECT_EQ(s[0] == ' ', false) << "entry " << i << " starts with a blank";
     }
     // Logged texts fit one line of the message log.
     for (int i : {0, 1, 2, 3, 4, 6, 7, 8, 9}) EXPECT_LE(std::strlen(gameText(t, i)), size_t(kLogLineChars)) << i;
-    for (int i = kTextPhaseFirst; i < kGameTextCount; ++i) EXPECT_LE(std::strlen(gameText(t, i)), size_t(kLogLineChars)) << i;
+    for (int i = kTextPhaseFirst; i < kTextEntriesInUse; ++i) EXPECT_LE(std::strlen(gameText(t, i)), size_t(kLogLineChars)) << i;
 
     char line[1040];
     std::snprintf(line, sizeof line, gameText(t, kTextScoreFormat), 99, 99, 198, 99, 99, 198, 99, 99, 198);

@@ -25,6 +25,7 @@
 #include "app/console_commands.h"
 #include "app/key_dispatch.h"
 #include "app/random.h"
+#include "net/action_order.h"
 #include "net/dispatcher.h"
 #include "objects/legality.h"
 #include "objects/tracks.h"
@@ -33,6 +34,7 @@
 #include "rules/board_input.h"
 #include "rules/cards.h"
 #include "rules/combat.h"
+#include "rules/digest.h"
 #include "rules/phases.h"
 #include "rules/setup.h"
 #include "test_support.h"
@@ -78,6 +80,21 @@ private:
     std::string text_;
 };
 
+// Both ends announce the ordering of actions and the digests, as two
+// programs of today do; 0 is a peer that speaks only the plain catalogue.
+constexpr uint32_t kOrdered = 3;
+constexpr uint32_t kPlain = 0;
+
+// The action letter a line carries: its first character, or for an ordered
+// line ("#o <count> <action>") the action's letter; 0 for the other extension lines.
+inline char actionLetterOf(const std::string& line) {
+    if (line.empty()) return 0;
+    if (line[0] != '#') return line[0];
+    if (line.size() < 3 || line[1] != 'o') return 0;
+    size_t at = line.find(' ', 3);
+    return at == std::string::npos || at + 1 >= line.size() ? 0 : line[at + 1];
+}
+
 inline int countOf(const std::string& text, const char* needle) {
     int n = 0;
     for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
@@ -89,7 +106,7 @@ public:
     // Each end seeds its own random stream differently, as two programs
     // started at different moments do; the server's match seed is the one
     // both play with.
-    TwoEnds(uint32_t serverSeed = 1234, uint32_t clientSeed = 98765) {
+    TwoEnds(uint32_t serverSeed = 1234, uint32_t clientSeed = 98765, uint32_t features = kPlain) {
         clockNowMs_ = clockNow() + 1000;
         clockUpdate(clockNowMs_);
         for (int i = 0; i < 2; ++i) {
@@ -105,6 +122,7 @@ public:
             h.exitProgram = &TwoEnds::hookExit;
             seedRandomFromClock(ends_[i]->rng, i == kServer ? serverSeed : clientSeed);
             initGame(*ends_[i]);
+            orderStart(*ends_[i], features);
         }
         // The connection is made: both ends lay out the board and open the
         // side choice.
@@ -144,10 +162,11 @@ public:
         std::string line = inbox[i].front();
         inbox[i].pop_front();
         bool applied = dispatchLine(*ends_[i], line.c_str());
-        if (applied && line[0] == 'G') started_ = true;
+        const char letter = actionLetterOf(line);
+        if (applied && letter == 'G') started_ = true;
         if (!applied) {
             ++refusedLines;
-            if (line.empty() || std::strchr(tolerated.c_str(), line[0]) == nullptr)
+            if (letter == 0 || std::strchr(tolerated.c_str(), letter) == nullptr)
                 problems.push_back("end " + std::to_string(i) + " refused \"" + line + "\"");
         }
         if (checkAgreement && quiet()) {
@@ -379,6 +398,8 @@ public:
         differ("matchSeed", ga.matchSeed, gb.matchSeed);
         if (ga.phase == kPhaseChooseSide) return out;
         compareMatch(ga, gb, "", differ);
+        // The digest covers the rule state, both snapshots and the score.
+        if (ruleDigest(a) != ruleDigest(b)) out += "digests differ; ";
         // The turn-start snapshots are what an undo returns to.
         for (int s = 0; s < 2; ++s) {
             const Game& sa = a.snapshots[s];
@@ -440,7 +461,7 @@ private:
         TwoEnds* t = l->owner;
         t->inbox[1 - l->index].push_back(line);
         t->sentBy[l->index].push_back(line);
-        t->letterCount[static_cast<unsigned char>(line[0]) & 127]++;
+        t->letterCount[static_cast<unsigned char>(actionLetterOf(line)) & 127]++;
         return true;
     }
     static void hookRedraw(void* user) {

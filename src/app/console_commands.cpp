@@ -3,30 +3,19 @@
 
 #include <cstring>
 
+#include "net/action_order.h"
 #include "net/messages.h"
+#include "rules/action.h"
 #include "rules/phases.h"
 
 void commandUndo(End& e) {
     // Only the opponent can grant an undo; the request just asks for it.
-    if (undoAvailable(e, e.localSide)) {
-        endLogSystem(e, endText(e, kTextUndoAsked));
-        sendUndoRequest(e);
-    } else {
-        endLogSystem(e, endText(e, kTextUndoRefused));
-    }
+    if (!submitAction(e, makeAction('u'))) endLogSystem(e, endText(e, kTextUndoRefused));
 }
 
 void commandConcede(End& e) {
     // During the pause at the end of a match there is no war left to concede.
-    const bool matchOver = e.game.phase == kPhaseAcknowledge && e.game.pauseReason == kPauseMatchEnd;
-    if (isPlaying(e.game) && !matchOver) {
-        // Sent first, so the opponent ends the match in the same order as here.
-        sendConcede(e);
-        concede(e, e.remoteSide);
-        endLogSystem(e, endText(e, kTextYouConceded));
-    } else {
-        endLogSystem(e, endText(e, kTextConcedeRefused));
-    }
+    if (!submitAction(e, makeAction('V'))) endLogSystem(e, endText(e, kTextConcedeRefused));
 }
 
 void commandStatus(End& e) {

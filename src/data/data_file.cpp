@@ -119,6 +119,25 @@ bool readText(char* dst, int capacity, std::FILE* f) {
     return true;
 }
 
+// A text that may be missing: a data file written before the entry existed
+// simply ends. A text cut off by the end of the file is not taken.
+bool readOptionalText(char* dst, int capacity, std::FILE* f) {
+    int len = 0;
+    dst[0] = '\0';
+    for (;;) {
+        int c = readChar(f);
+        if (c == EOF) {
+            dst[0] = '\0';
+            return false;
+        }
+        if (c == ';') break;
+        if (c == '\n') continue;
+        if (len < capacity) dst[len++] = static_cast<char>(c);
+    }
+    dst[len] = '\0';
+    return true;
+}
+
 // Walks one printf format and counts its conversions. Only plain flags, a
 // numeric width and a numeric precision are accepted before the conversion
 // letter, which must be one of `allowed`; a star, a length modifier, a
@@ -232,6 +251,10 @@ bool loadGameTexts(GameText& texts, std::FILE* f) {
     }
     for (int i = 0; i < kPhaseTextCount; ++i) {
         if (!readText(texts.phase[i], kPhaseTextSize - 1, f)) return false;
+    }
+    for (int i = 0; i < kExtraTextCount; ++i) texts.extra[i][0] = '\0';
+    for (int i = 0; i < kExtraTextCount; ++i) {
+        if (!readOptionalText(texts.extra[i], kSingleTextSize - 1, f)) break;
     }
     return true;
 }

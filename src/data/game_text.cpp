@@ -3,6 +3,7 @@
 
 const char* gameText(const GameText& t, int entry) {
     if (entry >= 0 && entry < kSingleTextCount) return t.single[entry];
-    if (entry >= kSingleTextCount && entry < kGameTextCount) return t.phase[entry - kSingleTextCount];
+    if (entry >= kSingleTextCount && entry < kExtraTextFirst) return t.phase[entry - kSingleTextCount];
+    if (entry >= kExtraTextFirst && entry < kGameTextCount) return t.extra[entry - kExtraTextFirst];
     return "";
 }

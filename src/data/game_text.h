@@ -1,11 +1,15 @@
 // The table of user-facing texts read from the data file.
 #pragma once
 
-constexpr int kGameTextCount = 41;
 constexpr int kSingleTextCount = 17;     // entries 0 to 16
 constexpr int kSingleTextSize = 256;     // at most 255 characters
 constexpr int kPhaseTextCount = 24;      // entries 17 to 40
 constexpr int kPhaseTextSize = 255;      // at most 254 characters
+// Entries after the phase texts came later: a data file that ends after
+// entry 40 still loads, and those entries are then empty.
+constexpr int kExtraTextFirst = kSingleTextCount + kPhaseTextCount;   // 41
+constexpr int kExtraTextCount = 48;      // entries 41 to 88
+constexpr int kGameTextCount = kExtraTextFirst + kExtraTextCount;
 
 // Entry numbers used by the program.
 enum GameTextEntry {
@@ -27,12 +31,16 @@ enum GameTextEntry {
     kTextCannotResolve = 15,
     kTextWrongAnswer = 16,
     kTextPhaseFirst = 17,
+    kTextActionWithdrawn = 41,   // the player's action crossed the opponent's and could not stand
+    kTextOutOfSync = 42,         // the two copies of the match differ
+    kTextEntriesInUse            // one past the last entry the game uses
 };
 
 struct GameText {
     char single[kSingleTextCount][kSingleTextSize];
     char phase[kPhaseTextCount][kPhaseTextSize];
+    char extra[kExtraTextCount][kSingleTextSize];
 };
 
-// Entry 0 to 40; an index outside the table gives an empty text.
+// Entry 0 to kGameTextCount - 1; an index outside the table gives an empty text.
 const char* gameText(const GameText& t, int entry);

@@ -1,4 +1,4 @@
-// The message catalogue: one sender per line the two ends exchange.
+// The message catalogue: the plain line of every message the two ends exchange.
 #include "net/messages.h"
 
 #include <cstdio>
@@ -14,36 +14,22 @@ void sendFixed(End& e, const char* text) {
     std::snprintf(e.messageLine, sizeof e.messageLine, "%s", text);
     sendBuffered(e);
 }
+
+void send(End& e, char letter, int a = 0, int b = 0, int c = 0) { sendPlainAction(e, makeAction(letter, a, b, c)); }
 }  // namespace
 
-void sendAttack(End& e, int attacker, int defender) {
-    std::snprintf(e.messageLine, sizeof e.messageLine, "A %d %d", attacker, defender);
+void sendPlainAction(End& e, const Action& a) {
+    if (formatAction(a, e.messageLine, sizeof e.messageLine) < 0) return;
     sendBuffered(e);
 }
 
-void sendMove(End& e, int piece, int region, int slot) {
-    std::snprintf(e.messageLine, sizeof e.messageLine, "M %d %d %d", piece, region, slot);
-    sendBuffered(e);
-}
-
-void sendSkipCards(End& e) { sendFixed(e, "C -1"); }
-
-void sendCombatCard(End& e, int card) {
-    std::snprintf(e.messageLine, sizeof e.messageLine, "C %d", card);
-    sendBuffered(e);
-}
-
-void sendSpecialCard(End& e, int card) {
-    std::snprintf(e.messageLine, sizeof e.messageLine, "S %d", card);
-    sendBuffered(e);
-}
-
-void sendAcknowledge(End& e) { sendFixed(e, "c"); }
-
-void sendRetreat(End& e, int piece, int region, int slot) {
-    std::snprintf(e.messageLine, sizeof e.messageLine, "E %d %d %d", piece, region, slot);
-    sendBuffered(e);
-}
+void sendAttack(End& e, int attacker, int defender) { send(e, 'A', attacker, defender); }
+void sendMove(End& e, int piece, int region, int slot) { send(e, 'M', piece, region, slot); }
+void sendSkipCards(End& e) { send(e, 'C', -1); }
+void sendCombatCard(End& e, int card) { send(e, 'C', card); }
+void sendSpecialCard(End& e, int card) { send(e, 'S', card); }
+void sendAcknowledge(End& e) { send(e, 'c'); }
+void sendRetreat(End& e, int piece, int region, int slot) { send(e, 'E', piece, region, slot); }
 
 void sendChat(End& e, const char* text) {
     // The chat line never holds more than a log line, and the peer keeps no
@@ -59,49 +45,19 @@ void sendChat(End& e, const char* text) {
     sendBuffered(e);
 }
 
-void sendCycleRegion(End& e, int region) {
-    std::snprintf(e.messageLine, sizeof e.messageLine, "X %d", region);
-    sendBuffered(e);
-}
-
-void sendAmbushStrike(End& e) { sendFixed(e, "K"); }
-
-void sendClaimRegion(End& e, int region) {
-    std::snprintf(e.messageLine, sizeof e.messageLine, "s %d", region);
-    sendBuffered(e);
-}
-
-void sendAmbushDecline(End& e) { sendFixed(e, "k"); }
-void sendSubstitute(End& e) { sendFixed(e, "H"); }
-
-void sendSideChoice(End& e, int button) {
-    std::snprintf(e.messageLine, sizeof e.messageLine, "P %d", button);
-    sendBuffered(e);
-}
-
-void sendGameStart(End& e) {
-    // The receiver plays the side this end does not.
-    std::snprintf(e.messageLine, sizeof e.messageLine, "G %d %d", e.remoteSide, e.game.matchSeed);
-    sendBuffered(e);
-}
-
-void sendSwap(End& e, int a, int b) {
-    std::snprintf(e.messageLine, sizeof e.messageLine, "W %d %d -100", a, b);
-    sendBuffered(e);
-}
-
-void sendPlace(End& e, int piece, int region, int slot) {
-    std::snprintf(e.messageLine, sizeof e.messageLine, "W %d %d %d", piece, region, slot);
-    sendBuffered(e);
-}
-
-void sendReady(End& e, int button) {
-    std::snprintf(e.messageLine, sizeof e.messageLine, "R %d", button);
-    sendBuffered(e);
-}
-
-void sendConcede(End& e) { sendFixed(e, "V"); }
-void sendUndoRequest(End& e) { sendFixed(e, "u"); }
-void sendUndoGrant(End& e) { sendFixed(e, "U"); }
+void sendCycleRegion(End& e, int region) { send(e, 'X', region); }
+void sendAmbushStrike(End& e) { send(e, 'K'); }
+void sendClaimRegion(End& e, int region) { send(e, 's', region); }
+void sendAmbushDecline(End& e) { send(e, 'k'); }
+void sendSubstitute(End& e) { send(e, 'H'); }
+void sendSideChoice(End& e, int button) { send(e, 'P', button); }
+// The receiver plays the side this end does not.
+void sendGameStart(End& e) { send(e, 'G', e.remoteSide, e.game.matchSeed); }
+void sendSwap(End& e, int a, int b) { send(e, 'W', a, b, kSwapMarker); }
+void sendPlace(End& e, int piece, int region, int slot) { send(e, 'W', piece, region, slot); }
+void sendReady(End& e, int button) { send(e, 'R', button); }
+void sendConcede(End& e) { send(e, 'V'); }
+void sendUndoRequest(End& e) { send(e, 'u'); }
+void sendUndoGrant(End& e) { send(e, 'U'); }
 void sendStatus(End& e) { sendFixed(e, "?"); }
 void sendScore(End& e) { sendFixed(e, "$"); }

@@ -1,7 +1,13 @@
-// The message catalogue: one sender per line the two ends exchange.
+// The message catalogue: the plain line of every message the two ends exchange.
 #pragma once
 
+#include "rules/action.h"
 #include "rules/end.h"
+
+// Writes the action's plain catalogue line (no ordering) and sends it. The
+// action path (submitAction) is how the game sends; these plain writers are
+// what a peer without the ordering puts on the wire.
+void sendPlainAction(End& e, const Action& a);
 
 void sendAttack(End& e, int attacker, int defender);
 void sendMove(End& e, int piece, int region, int slot);

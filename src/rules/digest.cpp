@@ -70,6 +70,7 @@ void walkGame(const Game& g, Sink& sink) {
     for (int s = 0; s < kSideCount; ++s) sink.value("piecesToPlace", s, nullptr, g.piecesToPlace[s]);
     for (int s = 0; s < kSideCount; ++s) sink.value("discardedChoice", s, nullptr, g.discardedChoice[s]);
     sink.value("undoAllowed", -1, nullptr, g.undoAllowed);
+    sink.value("undoOffer", -1, nullptr, g.undoOffer);
     for (int c = 0; c < kCardCount; ++c) sink.value("card", c, "played", g.cards[c].played ? 1 : 0);
     for (int p = 0; p < kPieceCount; ++p) sink.value("piece", p, "opponent", g.pieces[p].opponent);
     // A region's shuffle flag is left out on purpose: it records that this

@@ -39,4 +39,7 @@ const char* endText(const End& e, int entry) {
     return e.texts ? gameText(*e.texts, entry) : "";
 }
 
-void endLogSystem(End& e, const char* text) { addLogLine(e.console, text, kLogSystem); }
+void endLogSystem(End& e, const char* text) {
+    if (e.quietLog) return;
+    addLogLine(e.console, text, kLogSystem);
+}

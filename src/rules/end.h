@@ -6,6 +6,7 @@
 #include "app/console.h"
 #include "app/random.h"
 #include "data/game_text.h"
+#include "net/order_record.h"
 #include "rules/game.h"
 
 enum CursorKind : int32_t {
@@ -28,6 +29,9 @@ struct EndHooks {
     void (*setCursor)(void* user, int cursor);
     void (*toggleFullscreen)(void* user);
     void (*exitProgram)(void* user, int status);
+    // Whether the end writes its state to a file beside the game when the
+    // two copies of the match are found to differ.
+    bool writeStateFiles;
 };
 
 struct End {
@@ -46,6 +50,14 @@ struct End {
     char messageLine[kMessageLineSize];
     char scoreBuffer[kScoreTextSize];
     EndHooks hooks;
+    // The order of actions between the two ends.
+    ActionOrder order;
+    // Counts the turn ends, set-up ends and match ends: an action that moves
+    // it reached a checkpoint of the match, where both ends compare digests.
+    int32_t checkpointEvents;
+    // While the ordering takes actions back and applies them again, the log
+    // stays as the player already read it.
+    bool quietLog;
 };
 
 // Zeroes the end and sets what must hold before the program entry: the
@@ -62,5 +74,5 @@ void endExit(End& e, int status);
 
 // Text of a GameText entry, or "" without texts.
 const char* endText(const End& e, int entry);
-// Adds a system line (kind 2) to the end's message log.
+// Adds a system line (kind 2) to the end's message log (not while quietLog).
 void endLogSystem(End& e, const char* text);

@@ -64,6 +64,9 @@ struct Game : Board {
     int32_t discardedChoice[kSideCount];
     uint8_t faceDownShown;
     uint8_t undoAllowed;
+    // An undo request waiting for the opponent's grant: 0 none, 1 + the side
+    // that asked. Any other action in the match's order lets it lapse.
+    uint8_t undoOffer;
     int32_t gamesWon[kSideCount];
     int32_t gamesLost[kSideCount];
     // The first piece of region 7 when an ambush was marked, tilted on side

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "app/random.h"
-#include "net/messages.h"
 #include "objects/tracks.h"
 #include "rules/combat.h"
 #include "rules/setup.h"
@@ -91,6 +90,7 @@ void formatScore(char* out, size_t size, const char* fmt, const int (&numbers)[k
 // hidden piece is shown, and this end counts the result for the side it played.
 void endMatch(End& e, int winner) {
     Game& g = e.game;
+    ++e.checkpointEvents;
     int loser = 1 - winner;
     for (Piece& p : g.pieces) pushKey(p, kMatchEndPause);
     for (int i = 0; i < kPieceCount; ++i)
@@ -198,6 +198,7 @@ void hideLostPieces(End& e) {
 
 void endTurn(End& e) {
     Game& g = e.game;
+    ++e.checkpointEvents;
     if (!g.extraMovePending) {
         g.currentSide = 1 - g.currentSide;
         clearSelection(e);
@@ -307,16 +308,11 @@ void chooseSide(End& e, int who, int button) {
     }
     e.localSide = local;
     e.remoteSide = 1 - local;
-    if (e.isServer) {
-        // The server's chance decides; the client follows the sides and the
-        // seed that come with the start of the match.
-        reseedMatch(e, 0);
-        sendGameStart(e);
-        startNewGame(e);
-    } else {
-        g.phase = kPhaseWaitForStart;
-        updateCursor(e);
-    }
+    // Both ends now wait for the start of the match: the server's chance has
+    // decided and it starts the match at once (its G line, which carries the
+    // sides and the seed the client follows).
+    g.phase = kPhaseWaitForStart;
+    updateCursor(e);
 }
 
 bool checkVictory(End& e) {

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "net/action_order.h"
 #include "net/dispatcher.h"
 #include "net/messages.h"
 #include "objects/legality.h"
@@ -84,8 +85,7 @@ struct Dice {
 };
 
 inline void pressSide(End& e, int button) {
-    sendSideChoice(e, button);
-    chooseSide(e, 1, button);
+    submitAction(e, makeAction('P', button));
 }
 
 // Server plays side 0, client side 1.

@@ -1,0 +1,384 @@
+// One order of actions for both ends: the local path of an action, the peer's, crossings and digests.
+//
+// Both ends must apply every action in one and the same order, or their
+// copies of the match part. The server's order is the match's order. The
+// client shows its own actions at once, as pending; when a server action
+// arrives that the server took before it had seen some of them, the client
+// takes its match back to just before the first of those (the records are
+// byte copies), applies the server's action, and applies its own again only
+// where they are still legal. The server judges a crossed client action by
+// the same check in the same position, so both keep it or both withdraw it.
+#include "net/action_order.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
+#include "app/console.h"
+#include "net/line_report.h"
+#include "rules/action_rules.h"
+#include "rules/digest.h"
+#include "rules/phases.h"
+
+namespace {
+
+constexpr uint32_t kFeatureOrderBit = 1;
+constexpr uint32_t kFeatureDigestBit = 2;
+constexpr int kExtensionLineSize = 96;
+constexpr char kOutOfSyncFallback[] = "The two copies of this match no longer agree.";
+
+void saveBase(End& e) {
+    OrderBase& b = e.order.base;
+    b.game = e.game;
+    b.snapshots[0] = e.snapshots[0];
+    b.snapshots[1] = e.snapshots[1];
+    b.rng = e.rng;
+    b.localSide = e.localSide;
+    b.remoteSide = e.remoteSide;
+    b.piecesRecoloured = e.piecesRecoloured;
+    b.cardsRecoloured = e.cardsRecoloured;
+    e.order.haveBase = true;
+}
+
+void restoreBase(End& e) {
+    const OrderBase& b = e.order.base;
+    e.game = b.game;
+    e.snapshots[0] = b.snapshots[0];
+    e.snapshots[1] = b.snapshots[1];
+    e.rng = b.rng;
+    e.localSide = b.localSide;
+    e.remoteSide = b.remoteSide;
+    e.piecesRecoloured = b.piecesRecoloured;
+    e.cardsRecoloured = b.cardsRecoloured;
+    // The selection belonged to a position that is gone.
+    e.selected = -1;
+}
+
+// Applies an action that has been checked; true when it reached a checkpoint.
+bool applyCounted(End& e, int side, const Action& a) {
+    int before = e.checkpointEvents;
+    applyAction(e, side, a);
+    return e.checkpointEvents != before;
+}
+
+int pendingFirst(const ActionOrder& o) { return o.ownSent - o.pendingCount; }
+
+void sendExtension(End& e, const char* text) { endSendLine(e, text); }
+
+void sendAction(End& e, const Action& a) {
+    char line[kActionLineSize];
+    if (formatAction(a, line, sizeof line) < 0) return;
+    ActionOrder& o = e.order;
+    if (!o.ordered) {
+        endSendLine(e, line);
+        return;
+    }
+    char wrapped[kExtensionLineSize];
+    std::snprintf(wrapped, sizeof wrapped, "%c%c %d %s", kExtensionLetter, 'o', o.peerDone, line);
+    ++o.ownSent;
+    sendExtension(e, wrapped);
+}
+
+void writeStateFile(End& e, int turn) {
+    char path[64];
+    std::snprintf(path, sizeof path, "out_of_sync_%s.txt", e.isServer ? "server" : "client");
+    if (!e.hooks.writeStateFiles) return;   // tests keep the folder clean
+    if (writeRuleStateFile(e, path))
+        std::printf("State at turn %d written to %s\n", turn, path);
+    else
+        std::printf("Could not write %s\n", path);
+}
+
+void reportDivergence(End& e, int turn) {
+    ActionOrder& o = e.order;
+    ++o.divergences;
+    std::printf("Out of sync at turn %d\n", turn);
+    std::fflush(stdout);
+    if (o.firstDivergence != 0) return;
+    o.firstDivergence = turn;
+    const char* text = endText(e, kTextOutOfSync);
+    bool quiet = e.quietLog;
+    e.quietLog = false;
+    endLogSystem(e, text[0] ? text : kOutOfSyncFallback);
+    e.quietLog = quiet;
+    writeStateFile(e, turn);
+}
+
+DigestMark& markFor(ActionOrder& o, int turn) {
+    DigestMark& m = o.marks[turn % kDigestMarks];
+    if (m.turn != turn) {
+        std::memset(&m, 0, sizeof m);
+        m.turn = turn;
+    }
+    return m;
+}
+
+void compareMark(End& e, const DigestMark& m) {
+    if (m.haveMine && m.haveTheirs && m.mine != m.theirs) reportDivergence(e, m.turn);
+}
+
+// A checkpoint of the match order reached, with this end's digest there.
+void emitTurn(End& e, uint64_t digest) {
+    ActionOrder& o = e.order;
+    int turn = ++o.turns;
+    std::printf("Digest at turn %d: %016" PRIx64 "\n", turn, digest);
+    DigestMark& m = markFor(o, turn);
+    m.mine = digest;
+    m.haveMine = true;
+    if (o.digests) {
+        char line[kExtensionLineSize];
+        std::snprintf(line, sizeof line, "%cd %d %016" PRIx64, kExtensionLetter, turn, digest);
+        sendExtension(e, line);
+    }
+    compareMark(e, m);
+}
+
+// The server starts the match itself once the sides are settled.
+void afterAction(End& e) {
+    if (e.isServer && e.game.phase == kPhaseWaitForStart)
+        submitAction(e, makeAction('G', e.remoteSide, e.game.matchSeed));
+}
+
+// Applies a pending own action again in the position that now precedes it.
+void reapply(End& e, PendingAction& p) {
+    if (checkAction(e, e.localSide, p.action) != nullptr) {
+        p.kept = false;
+        p.checkpoint = false;
+        p.digest = 0;
+        return;
+    }
+    p.kept = true;
+    p.checkpoint = applyCounted(e, e.localSide, p.action);
+    p.digest = p.checkpoint ? ruleDigest(e) : 0;
+}
+
+// The server has placed the client's own actions below `upTo`: their fate is
+// final. Withdrawn ones are told to the player; checkpoints are compared.
+void confirmOwn(End& e, int upTo) {
+    ActionOrder& o = e.order;
+    int first = pendingFirst(o);
+    for (int n = o.confirmedOwn; n < upTo; ++n) {
+        PendingAction& p = o.pending[n - first];
+        if (!p.kept) {
+            ++o.dropped;
+            std::printf("Withdrawn: own action %c crossed the opponent's\n", p.action.letter);
+            endLogSystem(e, endText(e, kTextActionWithdrawn));
+        } else if (p.checkpoint) {
+            emitTurn(e, p.digest);
+        }
+    }
+    if (upTo > o.confirmedOwn) o.confirmedOwn = upTo;
+    if (o.confirmedOwn == o.ownSent) {
+        o.pendingCount = 0;
+        o.haveBase = false;
+    }
+}
+
+// Drops the confirmed entries from the front of the list; the base moves to
+// just before the first unconfirmed one. The match ends where it was.
+void dropConfirmed(End& e) {
+    ActionOrder& o = e.order;
+    int first = pendingFirst(o);
+    int gone = o.confirmedOwn - first;
+    if (gone <= 0) return;
+    restoreBase(e);
+    e.quietLog = true;
+    for (int i = 0; i < gone; ++i)
+        if (o.pending[i].kept) applyCounted(e, e.localSide, o.pending[i].action);
+    saveBase(e);
+    for (int i = gone; i < o.pendingCount; ++i) reapply(e, o.pending[i]);
+    e.quietLog = false;
+    std::memmove(o.pending, o.pending + gone, sizeof(PendingAction) * static_cast<size_t>(o.pendingCount - gone));
+    o.pendingCount -= gone;
+}
+
+// A non-negative count as %d writes it, ended by a blank or the end of the text.
+bool parseCount(const char*& p, int32_t& value) {
+    if (*p < '0' || *p > '9') return false;
+    if (*p == '0' && p[1] >= '0' && p[1] <= '9') return false;
+    long long v = 0;
+    int digits = 0;
+    while (*p >= '0' && *p <= '9') {
+        if (++digits > 10) return false;
+        v = v * 10 + (*p - '0');
+        ++p;
+    }
+    if (v > INT32_MAX) return false;
+    value = static_cast<int32_t>(v);
+    return true;
+}
+
+bool parseHex64(const char* p, uint64_t& value) {
+    uint64_t v = 0;
+    int digits = 0;
+    for (; *p; ++p, ++digits) {
+        int d;
+        if (*p >= '0' && *p <= '9')
+            d = *p - '0';
+        else if (*p >= 'a' && *p <= 'f')
+            d = *p - 'a' + 10;
+        else
+            return false;
+        v = v * 16 + static_cast<uint64_t>(d);
+    }
+    if (digits != 16) return false;
+    value = v;
+    return true;
+}
+
+// The server takes one client action.
+bool serverTakes(End& e, const char* line, int stamp, const Action& a) {
+    ActionOrder& o = e.order;
+    if (stamp < o.lastPeerStamp || stamp > o.ownSent) return refuseLine(line, "out of order");
+    o.lastPeerStamp = stamp;
+    const bool crossed = stamp < o.ownSent;
+    const char* reason = checkAction(e, e.remoteSide, a);
+    ++o.peerDone;
+    bool applied = false;
+    if (crossed) ++o.crossed;
+    if (reason) {
+        if (crossed) {
+            // The client acted before it saw the server's latest action, and
+            // that action made its own impossible: both ends withdraw it.
+            ++o.dropped;
+            std::printf("Withdrawn: the opponent's action %c crossed ours\n", a.letter);
+        } else {
+            refuseLine(line, reason);
+        }
+    } else {
+        bool checkpoint = applyCounted(e, e.remoteSide, a);
+        if (checkpoint) emitTurn(e, ruleDigest(e));
+        applied = true;
+    }
+    char ack[kExtensionLineSize];
+    std::snprintf(ack, sizeof ack, "%ca %d", kExtensionLetter, o.peerDone);
+    sendExtension(e, ack);
+    afterAction(e);
+    // A withdrawn crossed action is part of the order, not a fault.
+    return applied || crossed;
+}
+
+// The client takes one server action, placed after its own actions below `stamp`.
+bool clientTakes(End& e, const char* line, int stamp, const Action& a) {
+    ActionOrder& o = e.order;
+    if (stamp < o.confirmedOwn || stamp > o.ownSent) return refuseLine(line, "out of order");
+    if (stamp == o.ownSent) {
+        // Every own action came before it: the match here is the match there.
+        confirmOwn(e, stamp);
+        if (const char* reason = checkAction(e, e.remoteSide, a)) return refuseLine(line, reason);
+        bool checkpoint = applyCounted(e, e.remoteSide, a);
+        ++o.peerDone;
+        if (checkpoint) emitTurn(e, ruleDigest(e));
+        return true;
+    }
+    // Some own actions crossed it: back to the base, the ones the server took
+    // first, then the server's action, then the rest where still legal.
+    ++o.crossed;
+    const int first = pendingFirst(o);
+    const int before = stamp - first;
+    restoreBase(e);
+    e.quietLog = true;
+    for (int i = 0; i < before; ++i) reapply(e, o.pending[i]);
+    e.quietLog = false;
+    const char* reason = checkAction(e, e.remoteSide, a);
+    if (reason) {
+        e.quietLog = true;
+        for (int i = before; i < o.pendingCount; ++i) reapply(e, o.pending[i]);
+        e.quietLog = false;
+        return refuseLine(line, reason);
+    }
+    confirmOwn(e, stamp);
+    bool checkpoint = applyCounted(e, e.remoteSide, a);
+    ++o.peerDone;
+    if (checkpoint) emitTurn(e, ruleDigest(e));
+    std::memmove(o.pending, o.pending + before, sizeof(PendingAction) * static_cast<size_t>(o.pendingCount - before));
+    o.pendingCount -= before;
+    saveBase(e);
+    e.quietLog = true;
+    for (int i = 0; i < o.pendingCount; ++i) reapply(e, o.pending[i]);
+    e.quietLog = false;
+    return true;
+}
+
+bool takeDigest(End& e, const char* line, const char* p) {
+    ActionOrder& o = e.order;
+    int32_t turn = 0;
+    uint64_t digest = 0;
+    if (!parseCount(p, turn) || *p != ' ' || !parseHex64(p + 1, digest)) return refuseLine(line, "malformed");
+    if (turn < 1 || turn > o.turns + kDigestMarks - 1 || turn <= o.turns - kDigestMarks)
+        return refuseLine(line, "out of order");
+    DigestMark& m = markFor(o, turn);
+    m.theirs = digest;
+    m.haveTheirs = true;
+    compareMark(e, m);
+    return true;
+}
+
+}  // namespace
+
+void orderStart(End& e, uint32_t sharedFeatures) {
+    ActionOrder& o = e.order;
+    std::memset(&o, 0, sizeof o);
+    o.ordered = (sharedFeatures & kFeatureOrderBit) != 0;
+    o.digests = (sharedFeatures & kFeatureDigestBit) != 0;
+}
+
+bool submitAction(End& e, const Action& a) {
+    if (checkAction(e, e.localSide, a) != nullptr) return false;
+    ActionOrder& o = e.order;
+    const bool pending = o.ordered && !e.isServer;
+    if (pending) {
+        if (o.pendingCount == kMaxPendingActions) dropConfirmed(e);
+        // A client far ahead of the server waits before it acts again.
+        if (o.pendingCount == kMaxPendingActions) return false;
+        if (o.pendingCount == 0) saveBase(e);
+    }
+    bool checkpoint = applyCounted(e, e.localSide, a);
+    sendAction(e, a);
+    if (pending) {
+        PendingAction& p = o.pending[o.pendingCount++];
+        p.action = a;
+        p.kept = true;
+        p.checkpoint = checkpoint;
+        p.digest = checkpoint ? ruleDigest(e) : 0;
+    } else if (checkpoint) {
+        emitTurn(e, ruleDigest(e));
+    }
+    afterAction(e);
+    return true;
+}
+
+bool receivePlainAction(End& e, const char* line, const Action& a) {
+    if (e.order.ordered) return refuseLine(line, "outside the order");
+    if (const char* reason = checkAction(e, e.remoteSide, a)) return refuseLine(line, reason);
+    bool checkpoint = applyCounted(e, e.remoteSide, a);
+    if (checkpoint) emitTurn(e, ruleDigest(e));
+    afterAction(e);
+    return true;
+}
+
+bool receiveExtensionLine(End& e, const char* line) {
+    ActionOrder& o = e.order;
+    if (!line || line[0] != kExtensionLetter || line[1] == '\0' || line[2] != ' ')
+        return refuseLine(line, "malformed");
+    const char kind = line[1];
+    const char* p = line + 3;
+    if (kind == 'd') {
+        if (!o.digests) return refuseLine(line, "no digests were announced");
+        return takeDigest(e, line, p);
+    }
+    if (!o.ordered) return refuseLine(line, "no ordering was announced");
+    int32_t count = 0;
+    if (!parseCount(p, count)) return refuseLine(line, "malformed");
+    if (kind == 'a') {
+        if (*p != '\0') return refuseLine(line, "malformed");
+        if (e.isServer) return refuseLine(line, "only the server confirms");
+        if (count < o.confirmedOwn || count > o.ownSent) return refuseLine(line, "out of order");
+        confirmOwn(e, count);
+        return true;
+    }
+    if (kind != 'o' || *p != ' ') return refuseLine(line, "malformed");
+    Action a;
+    if (!parseAction(p + 1, a)) return refuseLine(line, "malformed");
+    return e.isServer ? serverTakes(e, line, count, a) : clientTakes(e, line, count, a);
+}

@@ -1,0 +1,31 @@
+// One order of actions for both ends: the local path of an action, the peer's, crossings and digests.
+#pragma once
+
+#include <cstdint>
+
+#include "rules/action.h"
+#include "rules/end.h"
+
+// The extension lines both ends speak once they announced the ordering:
+//   "#o <count> <action line>"  an action, with the count of the receiver's
+//                               actions its sender had taken when it acted
+//   "#a <count>"                the server has taken that many client actions
+//   "#d <turn> <16 hex digits>" the rule digest at a checkpoint of the order
+constexpr char kExtensionLetter = '#';
+
+// Called once the two ends are joined, with the features both announced
+// (greeting bits: 1 ordering, 2 digests). Clears every count.
+void orderStart(End& e, uint32_t sharedFeatures);
+
+// The local player's action: checked for the local side, applied, sent. The
+// server then starts the match itself when the sides were just settled.
+// False (and nothing changed or sent) when the action is not legal now.
+bool submitAction(End& e, const Action& a);
+
+// The peer's plain action line (a peer without the ordering): checked for the
+// remote side and applied. False, with one "Refused message" line, when not.
+bool receivePlainAction(End& e, const char* line, const Action& a);
+
+// One extension line from the peer. False, with one "Refused message" line,
+// when it is malformed or does not fit the order.
+bool receiveExtensionLine(End& e, const char* line);

@@ -1,0 +1,68 @@
+// What an end keeps to apply every action in the one order of the match: counts, its unconfirmed actions, digests.
+#pragma once
+
+#include <cstdint>
+
+#include "app/random.h"
+#include "rules/action.h"
+#include "rules/game.h"
+
+// The server's order is the match's order. Each end counts the actions it
+// has sent and the peer's it has taken; an action line carries the second
+// count, so the receiver can tell whether the action crossed one of its own.
+// The client shows its own actions at once; until the server has placed them
+// they are pending, and the client can take its match back to just before
+// the first of them.
+constexpr int kMaxPendingActions = 64;
+constexpr int kDigestMarks = 32;
+
+struct PendingAction {
+    Action action;
+    bool kept;          // it stood when last applied (false: withdrawn)
+    bool checkpoint;    // applying it ended a turn, the set-up or a match
+    uint64_t digest;    // the rule digest right after it, when checkpoint
+};
+
+// Everything an action can change, as it stood before the first pending action.
+struct OrderBase {
+    Game game;
+    Game snapshots[kSideCount];
+    Random rng;
+    int32_t localSide;
+    int32_t remoteSide;
+    bool piecesRecoloured;
+    bool cardsRecoloured;
+};
+
+// One checkpoint of the match order: this end's digest and the peer's.
+struct DigestMark {
+    int32_t turn;
+    uint64_t mine;
+    uint64_t theirs;
+    bool haveMine;
+    bool haveTheirs;
+};
+
+struct ActionOrder {
+    bool ordered;                 // both ends announced the ordering
+    bool digests;                 // both ends exchange digests
+    int32_t ownSent;              // own actions sent
+    int32_t peerDone;             // the peer's actions taken (applied or withdrawn)
+    int32_t lastPeerStamp;        // the count the peer's latest action carried
+    // Client: its own actions after the base, numbered from pendingFirst;
+    // those below confirmedOwn have been placed by the server.
+    int32_t pendingFirst;
+    int32_t pendingCount;
+    int32_t confirmedOwn;
+    PendingAction pending[kMaxPendingActions];
+    bool haveBase;
+    OrderBase base;
+    // Checkpoints in the match order, and their digests.
+    int32_t turns;
+    DigestMark marks[kDigestMarks];
+    int32_t firstDivergence;      // turn of the first difference found, 0 none
+    // Counts for the diagnostics and the soak.
+    int64_t crossed;              // actions that crossed one of the other end's
+    int64_t dropped;              // own actions withdrawn because of a crossing
+    int64_t divergences;          // checkpoints whose digests differed
+};
