@@ -511,15 +511,18 @@ TEST(Dispatcher, LinesThatMakeNoSenseNowAreRefused) {
 
 // Whole matches of random legal play: every honest line must be accepted,
 // and after every action the two copies must agree.
-TEST(Dispatcher, RandomMatchesStayInStep) {
+// Random matches, with the plain catalogue and with the ordering extension.
+class RandomMatches : public ::testing::TestWithParam<uint32_t> {};
+
+TEST_P(RandomMatches, StayInStep) {
     auto server = std::make_unique<driver::Player>();
     auto client = std::make_unique<driver::Player>();
     int combats = 0, matchesEnded = 0;
     const char* longRun = std::getenv("WB_LONG_TESTS");
     const uint32_t seeds = longRun && std::strcmp(longRun, "1") == 0 ? 3000 : 40;
     for (uint32_t seed = 1; seed <= seeds; ++seed) {
-        driver::resetPlayer(*server, true, shippedBoard(), shippedTexts());
-        driver::resetPlayer(*client, false, shippedBoard(), shippedTexts());
+        driver::resetPlayer(*server, true, shippedBoard(), shippedTexts(), GetParam());
+        driver::resetPlayer(*client, false, shippedBoard(), shippedTexts(), GetParam());
         driver::Dice dice{seed};
         testing::internal::CaptureStdout();
         driver::startPlay(*server, *client);
@@ -547,6 +550,8 @@ TEST(Dispatcher, RandomMatchesStayInStep) {
     EXPECT_GT(combats, 20);
     EXPECT_GT(matchesEnded, 5);
 }
+
+INSTANTIATE_TEST_SUITE_P(Dispatcher, RandomMatches, ::testing::Values(0u, 3u));
 
 TEST(Dispatcher, PauseEndsWhenBothHaveClicked) {
     Pair p;

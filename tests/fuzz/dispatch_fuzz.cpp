@@ -1,7 +1,9 @@
 // libFuzzer target: arbitrary peer lines through the dispatcher of an end in any phase of a match.
 //
-// The first byte picks the end that listens and how far a match is played
-// before the garbage starts; the second seeds the moves of that play. The rest
+// The first byte picks the end that listens, how far a match is played before
+// the garbage starts, and whether the two ends speak the ordering extension
+// ("#o", "#a" and "#d" lines) or only the plain catalogue; the second seeds
+// the moves of that play. The rest
 // is cut at line ends into at most kMaxLines lines. A line the dispatcher
 // refuses must leave the match byte for byte as it was; after every line the
 // region lists must agree with the pieces; the lines the listening end sends
@@ -60,10 +62,10 @@ void fail(const char* what, const char* detail, const char* line) {
 }
 
 // Plays the opening and `actions` legal actions; the stage decides how far.
-void prepare(driver::Player& server, driver::Player& client, int stage, driver::Dice& dice) {
+void prepare(driver::Player& server, driver::Player& client, int stage, uint32_t features, driver::Dice& dice) {
     const Shipped& data = shipped();
-    driver::resetPlayer(server, true, data.board, data.texts);
-    driver::resetPlayer(client, false, data.board, data.texts);
+    driver::resetPlayer(server, true, data.board, data.texts, features);
+    driver::resetPlayer(client, false, data.board, data.texts, features);
     switch (stage) {
         case 0:  // choosing sides
             return;
@@ -113,7 +115,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     driver::Player& client = players()[1];
     driver::Dice dice{data[1]};
     int stage = data[0] % 32;
-    prepare(server, client, stage, dice);
+    uint32_t features = (data[0] & 0x40) ? 3u : 0u;
+    prepare(server, client, stage, features, dice);
     driver::Player& target = (data[0] & 0x20) ? client : server;
     driver::Player& other = &target == &server ? client : server;
     // Lines the opening left unsent do not belong to the garbage.

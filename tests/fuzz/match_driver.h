@@ -1,7 +1,7 @@
 // Two ends joined by in-memory wires, and a simple player that makes legal moves on them.
 //
-// Each action is made the way the click handler makes it: the local operation
-// on the acting end and its line on the wire, in the handler's order. Every
+// Each action is made the way the click handler makes it: through the one
+// path of actions (checked, applied on the acting end, sent). Every
 // line then goes through the other end's dispatcher, so a match played here
 // checks that the dispatcher accepts every honest line and that both copies
 // of the match stay in step. Used by the dispatcher tests and the fuzzer.
@@ -41,8 +41,14 @@ struct Player {
     Outbox out;
 };
 
-// A fresh end as the program has it after the connection screen.
-inline void resetPlayer(Player& p, bool server, const Board& board, const GameText& texts) {
+// Every action goes the one way a click's action goes: checked, applied, sent.
+inline bool act(End& e, char letter, int a = 0, int b = 0, int c = 0) {
+    return submitAction(e, makeAction(letter, a, b, c));
+}
+
+// A fresh end as the program has it after the connection screen, with the
+// extensions both ends announced (0: the plain catalogue).
+inline void resetPlayer(Player& p, bool server, const Board& board, const GameText& texts, uint32_t features = 0) {
     endInit(p.end, server);
     static_cast<Board&>(p.end.game) = board;
     p.end.texts = &texts;
@@ -52,6 +58,7 @@ inline void resetPlayer(Player& p, bool server, const Board& board, const GameTe
     p.end.hooks.sendLine = outboxSend;
     seedRandomFromClock(p.end.rng, server ? 11u : 29u);
     initGame(p.end);
+    orderStart(p.end, features);
     resetBoard(p.end);
     enterChooseSide(p.end);
 }
@@ -104,9 +111,7 @@ inline void placePieces(End& e, int count, Dice& dice) {
         int region = dice.below(kRegionCount);
         if (!canPlace(e.game, piece, region)) continue;
         int slot = dice.below(2);
-        sendPlace(e, piece, region, slot);
-        placePiece(e, piece, region, slot);
-        checkSetupDone(e, e.localSide);
+        act(e, 'W', piece, region, slot);
     }
 }
 
@@ -115,16 +120,13 @@ inline void completeSetup(End& e) {
     int first = e.localSide == 0 ? 0 : 9;
     int firstRegion = e.localSide == 0 ? 10 : 1;
     for (int i = 0; i < 5; ++i) {
-        sendPlace(e, first + i, firstRegion + i, 0);
-        placePiece(e, first + i, firstRegion + i, 0);
-        checkSetupDone(e, e.localSide);
+        act(e, 'W', first + i, firstRegion + i, 0);
     }
 }
 
 inline void pressReadyButton(End& e) {
     int button = e.localSide == 0 ? kReadyButtonSide0 : kReadyButtonSide1;
-    sendReady(e, button);
-    pressReady(e, button);
+    act(e, 'R', button);
 }
 
 inline void startPlay(Player& server, Player& client) {
@@ -153,11 +155,7 @@ inline bool playMove(End& e, Dice& dice) {
     int side = e.localSide;
     if (dice.below(6) == 0) {
         int c = side == 0 ? 9 + dice.below(2) : 20 + dice.below(2);
-        if (!g.cards[c].played && canPlaySpecialCard(e, c)) {
-            playSpecialCard(e, c);
-            sendSpecialCard(e, c);
-            return true;
-        }
+        if (act(e, 'S', c)) return true;
     }
     int moves[kPieceCount * kRegionCount][2];
     int count = 0, attacks = 0;
@@ -184,13 +182,10 @@ inline bool playMove(End& e, Dice& dice) {
     int pick = attacks > 0 && dice.below(3) != 0 ? dice.below(attacks) : dice.below(count);
     int p = moves[pick][0], r = moves[pick][1];
     int slot = dice.below(2);
-    sendMove(e, p, r, slot);
-    if (movePiece(e, p, r, slot)) {
+    act(e, 'M', p, r, slot);
+    if (g.phase == kPhaseChooseTarget) {
         int target = firstEnemyIn(g, r, side);
-        if (target != -1) {
-            attackPiece(e, p, target);
-            sendAttack(e, p, target);
-        }
+        if (target != -1) act(e, 'A', p, target);
     }
     return true;
 }
@@ -200,18 +195,12 @@ inline bool playCard(End& e, Dice& dice) {
     int side = e.localSide;
     if (g.cardChoice[side] != -1) return false;
     if (side == 0 && g.side0Fighter == 0 && !g.cardRechoice && dice.below(4) == 0) {
-        sendSkipCards(e);
-        skipCombatCards(e);
-        return true;
+        return act(e, 'C', -1);
     }
     int start = dice.below(9);
     for (int k = 0; k < 9; ++k) {
         int c = side * 11 + (start + k) % 9;
-        if (g.cards[c].played == (g.cardRechoice != 0)) {
-            chooseCombatCard(e, side, c);
-            sendCombatCard(e, c);
-            return true;
-        }
+        if (g.cards[c].played == (g.cardRechoice != 0) && act(e, 'C', c)) return true;
     }
     return false;
 }
@@ -224,11 +213,7 @@ inline bool playRetreat(End& e) {
     if (!isPieceIndex(piece)) return false;
     for (int r = 0; r < kRegionCount; ++r) {
         bool ok = side == 0 ? canSidestep(g, piece, r) : canRetreat(g, piece, r);
-        if (ok) {
-            sendRetreat(e, piece, r, 0);
-            retreatPiece(e, piece, r, 0);
-            return true;
-        }
+        if (ok && act(e, 'E', piece, r, 0)) return true;
     }
     return false;
 }
@@ -248,12 +233,7 @@ inline bool playOneAction(Player& server, Player& client, Dice& dice) {
                 break;
             case kPhaseChooseTarget: {
                 int target = firstEnemyIn(g, g.combatRegion, side);
-                if (isPieceIndex(g.attacker) && target != -1) {
-                    int attacker = g.attacker;
-                    attackPiece(e, attacker, target);
-                    sendAttack(e, attacker, target);
-                    return true;
-                }
+                if (isPieceIndex(g.attacker) && target != -1 && act(e, 'A', g.attacker, target)) return true;
                 break;
             }
             case kPhaseCombatCards:
@@ -261,44 +241,27 @@ inline bool playOneAction(Player& server, Player& client, Dice& dice) {
                 break;
             case kPhaseSide1Choice:
                 if (side == 1) {
-                    if (dice.below(2) == 0) {
-                        chooseCombatCard(e, 1, -1);
-                        sendCombatCard(e, -1);
-                        return true;
-                    }
+                    if (dice.below(2) == 0 && act(e, 'C', -1)) return true;
                     if (playCard(e, dice)) return true;
                 }
                 break;
             case kPhaseAcknowledge:
-                sendAcknowledge(e);
-                acknowledge(e, side);
-                return true;
+                if (act(e, 'c')) return true;
+                break;
             case kPhaseRetreat:
                 if (playRetreat(e)) return true;
                 break;
             case kPhaseAmbushChoice:
-                if (side == 0) {
-                    ambushDecline(e);
-                    sendAmbushDecline(e);
-                    return true;
-                }
+                if (side == 0 && act(e, 'k')) return true;
                 break;
             case kPhaseCardRegion:
                 for (int r = 1; r < kRegionCount; ++r) {
-                    if (regionOwner(g, r) == 1) {
-                        sendClaimRegion(e, r);
-                        claimRegion(e, r);
-                        return true;
-                    }
+                    if (act(e, 's', r)) return true;
                 }
                 break;
             case kPhaseCardMoveHome:
                 for (int p = 0; p < 9; ++p) {
-                    if (g.pieces[p].region >= 0) {
-                        movePiece(e, p, kHomeSide0, 0);
-                        sendMove(e, p, kHomeSide0, 0);
-                        return true;
-                    }
+                    if (act(e, 'M', p, kHomeSide0, 0)) return true;
                 }
                 break;
             default:
@@ -307,11 +270,7 @@ inline bool playOneAction(Player& server, Player& client, Dice& dice) {
     }
     // Both ends sit in a pause with their own flags set (the pause after a
     // forced move): one more click goes on.
-    if (server.end.game.phase == kPhaseAcknowledge) {
-        sendAcknowledge(server.end);
-        acknowledge(server.end, server.end.localSide);
-        return true;
-    }
+    if (server.end.game.phase == kPhaseAcknowledge && act(server.end, 'c')) return true;
     return false;
 }
 

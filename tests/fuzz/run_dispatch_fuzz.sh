@@ -59,6 +59,12 @@ lines=$'M 0 6 0\nA 0 9\nC 3\nC -1\nc\nE 9 1 0\nW 3 12 2\nW 3 5 -100\nR 3\nP 1\nG
 for stage in $(seq 0 63); do
   printf "\\$(printf '%03o' "$stage")\\$(printf '%03o' $((stage * 7 % 256)))%s" "$lines" > "$work/corpus/seed_$stage"
 done
+# With the ordering extension (bit 0x40 of the first byte): ordered actions,
+# confirmations and digests, honest-looking and crossed.
+ordered=$'#o 0 P 1\n#a 1\n#o 1 M 0 6 0\n#o 0 C 3\n#o 2 A 0 9\n#d 1 0123456789abcdef\n#a 0\n#o 5 c\n#o 3 U\n#o 4 V\n! hi\n?'
+for stage in $(seq 64 127); do
+  printf "\\$(printf '%03o' "$stage")\\$(printf '%03o' $((stage * 5 % 256)))%s" "$ordered" > "$work/corpus/seed_$stage"
+done
 
 seconds=60
 if [ "${WB_LONG_TESTS:-0}" = 1 ]; then seconds=600; fi
