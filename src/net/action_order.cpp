@@ -79,15 +79,28 @@ void sendAction(End& e, const Action& a) {
     sendExtension(e, wrapped);
 }
 
-void writeStateFile(End& e, int turn) {
+// The comparison file of this end, written once the match that parted is
+// over (or the program ends): it holds every piece by name, the opponent's
+// hidden ones too, which the player may not see while the match is played.
+void writeStateFile(End& e) {
+    ActionOrder& o = e.order;
+    if (!o.stateWaiting) return;
+    o.stateWaiting = false;
+    if (!e.hooks.writeStateFiles) return;   // tests keep the folder clean
     char path[64];
     std::snprintf(path, sizeof path, "out_of_sync_%s.txt", e.isServer ? "server" : "client");
-    if (!e.hooks.writeStateFiles) return;   // tests keep the folder clean
-    if (writeRuleStateFile(e, path))
-        std::printf("State at turn %d written to %s\n", turn, path);
-    else
-        std::printf("Could not write %s\n", path);
+    std::FILE* f = std::fopen(path, "w");
+    bool ok = f != nullptr;
+    if (f) {
+        ok = std::fprintf(f, "out of sync at turn %d\ndigest %016" PRIx64 "\n%s", o.firstDivergence, o.stateDigest,
+                          o.stateText) > 0;
+        ok = std::fclose(f) == 0 && ok;
+    }
+    std::printf(ok ? "State at turn %d written to %s\n" : "Could not write the state at turn %d to %s\n",
+                o.firstDivergence, path);
 }
+
+bool matchIsOver(const Game& g) { return g.phase == kPhaseAcknowledge && g.pauseReason == kPauseMatchEnd; }
 
 void reportDivergence(End& e, int turn) {
     ActionOrder& o = e.order;
@@ -101,7 +114,10 @@ void reportDivergence(End& e, int turn) {
     e.quietLog = false;
     endLogSystem(e, text[0] ? text : kOutOfSyncFallback);
     e.quietLog = quiet;
-    writeStateFile(e, turn);
+    formatRuleState(e, o.stateText, sizeof o.stateText);
+    o.stateDigest = ruleDigest(e);
+    o.stateWaiting = true;
+    if (matchIsOver(e.game)) writeStateFile(e);
 }
 
 DigestMark& markFor(ActionOrder& o, int turn) {
@@ -131,6 +147,7 @@ void emitTurn(End& e, uint64_t digest) {
         sendExtension(e, line);
     }
     compareMark(e, m);
+    if (o.stateWaiting && matchIsOver(e.game)) writeStateFile(e);
 }
 
 // The server starts the match itself once the sides are settled.
@@ -315,6 +332,8 @@ bool takeDigest(End& e, const char* line, const char* p) {
 }
 
 }  // namespace
+
+void orderFinish(End& e) { writeStateFile(e); }
 
 void orderStart(End& e, uint32_t sharedFeatures) {
     ActionOrder& o = e.order;

@@ -17,6 +17,10 @@ constexpr char kExtensionLetter = '#';
 // (greeting bits: 1 ordering, 2 digests). Clears every count.
 void orderStart(End& e, uint32_t sharedFeatures);
 
+// The program ends: a comparison file still waiting for the end of its
+// match is written now.
+void orderFinish(End& e);
+
 // The local player's action: checked for the local side, applied, sent. The
 // server then starts the match itself when the sides were just settled.
 // False (and nothing changed or sent) when the action is not legal now.

@@ -15,6 +15,7 @@
 // the first of them.
 constexpr int kMaxPendingActions = 64;
 constexpr int kDigestMarks = 32;
+constexpr int kStateTextSize = 32768;
 
 struct PendingAction {
     Action action;
@@ -61,6 +62,11 @@ struct ActionOrder {
     int32_t turns;
     DigestMark marks[kDigestMarks];
     int32_t firstDivergence;      // turn of the first difference found, 0 none
+    // The state when the difference was found, kept until the match is over:
+    // it names the opponent's hidden pieces, so no file shows it earlier.
+    bool stateWaiting;
+    uint64_t stateDigest;
+    char stateText[kStateTextSize];
     // Counts for the diagnostics and the soak.
     int64_t crossed;              // actions that crossed one of the other end's
     int64_t dropped;              // own actions withdrawn because of a crossing
