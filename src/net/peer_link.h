@@ -16,7 +16,8 @@ constexpr int kGreetingWaitMs = 20000;
 // taken to be gone (during a match), and how long a send may wait. The rest
 // of a line is gathered over the passes of the main loop, never waited for.
 constexpr int kLineRestWaitMs = 20000;
-// How many times the client waits again for a proper answer after wrong ones.
+// The client waits at most this many waits in all for a proper answer: each
+// wrong answer earns a fresh wait, but the turns of the server are counted.
 constexpr int kAnswerWaits = 3;
 // The longest message line taken from the peer. A chat of 149 characters
 // makes a line of 151; anything longer than this is no message of ours and
