@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -452,6 +453,51 @@ TEST(DataFile, AMissingFileIsReportedByName) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(loadDataFile(nullptr, *b, *t), -5);
     testing::internal::GetCapturedStdout();
+    delete b;
+    delete t;
+}
+
+TEST(DataFile, AFileBeyondOneMegabyteIsRefusedLikeAMalformedOne) {
+    // Up to the limit anything after the last text is ignored, as always.
+    std::string whole = wholeFile();
+    std::string padded = whole + std::string(kDataFileLimit - whole.size(), 'x');
+    ASSERT_EQ(padded.size(), static_cast<size_t>(kDataFileLimit));
+    Loaded l = load(padded, "at_limit.dat");
+    EXPECT_EQ(l.result, 0) << l.out;
+    EXPECT_STREQ(l.texts->single[14], "T14");
+
+    // One byte more, and the whole file is refused before any record is read.
+    l = load(padded + "x", "over_limit.dat");
+    EXPECT_EQ(l.result, -5);
+    EXPECT_EQ(l.out, "The data file \"" + tempPath("over_limit.dat") + "\" is larger than 1 MB (1048576 bytes)\n");
+    EXPECT_STREQ(l.board->pieces[0].name, "") << "nothing was read";
+
+    // A file that never ends is cut off at the limit, at once.
+    for (const char* device : {"/dev/zero", "/dev/urandom"}) {
+        std::string link = tempPath("endless.dat");
+        std::remove(link.c_str());
+        ASSERT_EQ(symlink(device, link.c_str()), 0);
+        tempFolder().files.push_back(link);
+        Board* b = new Board();
+        GameText* t = new GameText();
+        constructBoard(*b);
+        testing::internal::CaptureStdout();
+        auto t0 = std::chrono::steady_clock::now();
+        EXPECT_EQ(loadDataFile(link.c_str(), *b, *t), -5) << device;
+        auto took = std::chrono::steady_clock::now() - t0;
+        std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_LT(took, std::chrono::seconds(5)) << device;
+        EXPECT_EQ(out, "The data file \"" + link + "\" is larger than 1 MB (1048576 bytes)\n") << device;
+        delete b;
+        delete t;
+    }
+
+    // A folder opens but cannot be read.
+    Board* b = new Board();
+    GameText* t = new GameText();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(loadDataFile("/tmp", *b, *t), -5);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Could not read the data file \"/tmp\"\n");
     delete b;
     delete t;
 }

@@ -6,9 +6,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -108,6 +110,11 @@ long msSince(std::chrono::steady_clock::time_point t0) {
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count());
 }
 
+long usSince(std::chrono::steady_clock::time_point t0) {
+    return static_cast<long>(
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count());
+}
+
 // Polls the server as the connection screen does, until it accepts or the
 // time is up; notes the longest single poll.
 bool pumpServer(PeerLink& link, int ms, long* longestPoll = nullptr) {
@@ -120,6 +127,22 @@ bool pumpServer(PeerLink& link, int ms, long* longestPoll = nullptr) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return false;
+}
+
+// Calls receiveLine as the main loop does until it hands out a line or the
+// time is up; notes the longest single call.
+std::string receiveWithin(PeerLink& link, int ms, long* longestCall = nullptr) {
+    char line[kMessageLineSize];
+    auto t0 = std::chrono::steady_clock::now();
+    while (msSince(t0) < ms) {
+        auto c0 = std::chrono::steady_clock::now();
+        bool got = receiveLine(link, line, sizeof line);
+        if (longestCall && msSince(c0) > *longestCall) *longestCall = msSince(c0);
+        if (got) return line;
+        if (!peerConnected(link)) return "<gone>";
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return "<nothing>";
 }
 
 int openFds() {
@@ -138,7 +161,7 @@ int joinScriptedClient(TestLink& server) {
     EXPECT_GE(fd, 0);
     rawSend(fd, "Hello_I_m _T\r\n");
     EXPECT_TRUE(pumpServer(server.link, 2000));
-    EXPECT_EQ(rawLine(fd), "Ok_I_m Server\r\n");
+    EXPECT_EQ(rawLine(fd), "Ok_I_m Server +wb:order,digest\r\n");
     return fd;
 }
 
@@ -167,9 +190,11 @@ TEST(Greeting, ServerRefusesStrangersAndWelcomesAnn) {
     rawSend(c, "Hello_I_m _Ann\r\n");
     EXPECT_TRUE(pumpServer(server.link, 2000));
     std::string out = GetCapturedStdout();
-    EXPECT_EQ(rawLine(c), "Ok_I_m Server\r\n");
+    EXPECT_EQ(rawLine(c), "Ok_I_m Server +wb:order,digest\r\n") << "the server announces its extensions";
     EXPECT_STREQ(server.names[1], "_Ann");
     EXPECT_TRUE(peerConnected(server.link));
+    EXPECT_EQ(server.link.peerFeatures, 0u) << "a plain old client announces nothing";
+    EXPECT_EQ(sharedFeatures(server.link), 0u);
 
     EXPECT_PRED2(contains, out, "\nWaiting for an opponent to connect (PORT: " + std::to_string(port) + ")...\n");
     EXPECT_PRED2(contains, out, "Found a client...\nIt is active...\nReceiving...\n"
@@ -209,7 +234,7 @@ TEST(Greeting, SilentOrHalfGreetingClientsDoNotHoldTheServer) {
     EXPECT_STREQ(server.names[1], "_Cy");
     EXPECT_TRUE(rawClosed(silent));
     EXPECT_TRUE(rawClosed(half));
-    EXPECT_EQ(rawLine(proper), "Ok_I_m Server\r\n");
+    EXPECT_EQ(rawLine(proper), "Ok_I_m Server +wb:order,digest\r\n");
     size_t first = out.find("No greeting within 300 ms");
     ASSERT_NE(first, std::string::npos) << out;
     EXPECT_NE(out.find("No greeting within 300 ms", first + 1), std::string::npos) << out;
@@ -265,8 +290,9 @@ TEST(Greeting, ClientWaitsForAProperAnswer) {
     peerLinkInit(client.link, client.names, client.error);  // let the server thread see the close
     bob.join();
     EXPECT_TRUE(ok) << client.error;
-    EXPECT_EQ(greeting, "Hello_I_m _Ann\r\n");
+    EXPECT_EQ(greeting, "Hello_I_m _Ann +wb:order,digest\r\n");
     EXPECT_STREQ(client.names[0], "Bob");
+    EXPECT_EQ(client.link.peerFeatures, 0u) << "Bob is a plain old server";
     EXPECT_EQ(out,
               "\nSending play request!...\nOpening connection (at 127.0.0.1)...\n...\nOpen...\n"
               "Server found!\nAll OK I'm accepted!\n");
@@ -284,7 +310,7 @@ TEST(Greeting, ClientWaitsForAProperAnswer) {
     EXPECT_PRED2(contains, out, "Server found!\n");
     EXPECT_FALSE(peerConnected(client2.link));
     int fd = accept(l, nullptr, nullptr);
-    EXPECT_EQ(rawLine(fd), "Hello_I_m _Client\r\n");
+    EXPECT_EQ(rawLine(fd), "Hello_I_m _Client +wb:order,digest\r\n");
     EXPECT_TRUE(rawClosed(fd)) << "the failed attempt's connection is closed";
     close(fd);
 
@@ -407,6 +433,191 @@ TEST(Greeting, OurServerAndOurClientMeet) {
     EXPECT_EQ(server.gone + client.gone, 0);
 }
 
+TEST(Greeting, BothEndsLearnWhatTheyShare) {
+    GameText texts = testTexts();
+    auto meet = [&](TestLink& server, TestLink& client) {
+        CaptureStdout();
+        startServer(server.link, 0);
+        int port = server.link.listener.port;
+        std::atomic<bool> clientOk{false};
+        std::thread c([&] { clientOk = connectToServer(client.link, "127.0.0.1", port, texts, 5000); });
+        bool serverOk = pumpServer(server.link, 5000);
+        c.join();
+        std::string out = GetCapturedStdout();
+        EXPECT_TRUE(serverOk);
+        EXPECT_TRUE(clientOk) << client.error;
+        return out;
+    };
+    {
+        // Two ends of this program: both offer order and digest, both use them.
+        TestLink server("Bob", "");
+        TestLink client("", "Ann");
+        std::string out = meet(server, client);
+        EXPECT_EQ(server.link.peerFeatures, kOfferedFeatures);
+        EXPECT_EQ(client.link.peerFeatures, kOfferedFeatures);
+        EXPECT_EQ(sharedFeatures(server.link), kFeatureOrder | kFeatureDigest);
+        EXPECT_EQ(sharedFeatures(client.link), kFeatureOrder | kFeatureDigest);
+        EXPECT_STREQ(server.names[1], "_Ann") << "the token is no part of the name";
+        EXPECT_STREQ(client.names[0], "Bob");
+        EXPECT_PRED2(contains, out, "Received: Hello_I_m _Ann +wb:order,digest...\n_Ann (from ");
+    }
+    {
+        // A client that behaves like a plain old one: nothing is shared,
+        // though the server still announces its own.
+        TestLink server("Bob", "");
+        TestLink client("", "Ann");
+        client.link.offeredFeatures = 0;
+        std::string out = meet(server, client);
+        EXPECT_PRED2(contains, out, "Received: Hello_I_m _Ann...\n");
+        EXPECT_EQ(server.link.peerFeatures, 0u);
+        EXPECT_EQ(client.link.peerFeatures, kOfferedFeatures);
+        EXPECT_EQ(sharedFeatures(server.link), 0u);
+        EXPECT_EQ(sharedFeatures(client.link), 0u);
+    }
+    {
+        // An old server: the client shares nothing either.
+        TestLink server("Bob", "");
+        TestLink client("", "Ann");
+        server.link.offeredFeatures = 0;
+        meet(server, client);
+        EXPECT_EQ(client.link.peerFeatures, 0u);
+        EXPECT_EQ(sharedFeatures(client.link), 0u);
+        EXPECT_EQ(sharedFeatures(server.link), 0u);
+        EXPECT_STREQ(client.names[0], "Bob");
+    }
+    {
+        // The longest name the command line allows, with blanks in it, and
+        // the token behind it: the name is its first word, the token counts.
+        std::string longName = std::string(200, 'L') + " " + std::string(54, 'M');
+        TestLink server(longName.c_str(), "");
+        TestLink client("", longName.c_str());
+        meet(server, client);
+        EXPECT_EQ(std::string(server.names[1]), "_" + std::string(200, 'L'));
+        EXPECT_EQ(std::string(client.names[0]), std::string(200, 'L'));
+        EXPECT_EQ(sharedFeatures(server.link), kOfferedFeatures);
+        EXPECT_EQ(sharedFeatures(client.link), kOfferedFeatures);
+    }
+}
+
+TEST(Greeting, AScriptedClientsTokenIsReadButOnlyOfferedFeaturesAreShared) {
+    TestLink server("Server", "");
+    CaptureStdout();
+    startServer(server.link, 0);
+    int fd = rawConnect(server.link.listener.port);
+    rawSend(fd, "Hello_I_m _Cy Lee +wb:resume,digest,warp\r\n");
+    EXPECT_TRUE(pumpServer(server.link, 2000));
+    GetCapturedStdout();
+    EXPECT_STREQ(server.names[1], "_Cy");
+    EXPECT_EQ(server.link.peerFeatures, kFeatureResume | kFeatureDigest);
+    EXPECT_EQ(sharedFeatures(server.link), kFeatureDigest) << "resume is not offered by this end";
+    close(fd);
+}
+
+TEST(ClientAttempt, NeverWaitsAndEndsWithTheRightReason) {
+    GameText texts = testTexts();
+    int port = 0;
+    int l = rawListen(port);
+    // Drives the attempt as the connection screen does; notes the longest poll.
+    auto drive = [](TestLink& client, int ms, long* longest, std::function<void()> each = nullptr) {
+        auto t0 = std::chrono::steady_clock::now();
+        ConnectStatus st = kConnectTrying;
+        while (st == kConnectTrying && msSince(t0) < ms) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            auto p0 = std::chrono::steady_clock::now();
+            st = connectPoll(client.link);
+            *longest = std::max(*longest, msSince(p0));
+            if (each) each();
+        }
+        return st;
+    };
+
+    // A server that takes the connection and never answers.
+    {
+        TestLink client("", "Ann");
+        CaptureStdout();
+        auto t0 = std::chrono::steady_clock::now();
+        EXPECT_EQ(connectStart(client.link, "127.0.0.1", port, texts, 300), kConnectTrying);
+        long longest = msSince(t0);
+        EXPECT_EQ(drive(client, 3000, &longest), kConnectFailed);
+        long took = msSince(t0);
+        GetCapturedStdout();
+        EXPECT_STREQ(client.error, "the server does not answer");
+        EXPECT_GE(took, 290);
+        EXPECT_LT(took, 2000);
+        EXPECT_LT(longest, 50) << "no step of the attempt waits";
+        EXPECT_EQ(connectPoll(client.link), kConnectFailed) << "a finished attempt stays finished";
+        EXPECT_FALSE(peerConnected(client.link));
+        int fd = accept(l, nullptr, nullptr);
+        EXPECT_EQ(rawLine(fd), "Hello_I_m _Ann +wb:order,digest\r\n");
+        EXPECT_TRUE(rawClosed(fd)) << "the given-up connection is closed";
+        close(fd);
+    }
+    // A server that says something else, half a line, then the answer.
+    {
+        std::atomic<int> stage{0};
+        std::thread bob([&] {
+            int fd = accept(l, nullptr, nullptr);
+            rawLine(fd);
+            send(fd, "Who goes there?\r\n", 17, MSG_NOSIGNAL);
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            stage = 1;
+            send(fd, "Ok_I_m Bo", 9, MSG_NOSIGNAL);
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            send(fd, "b +wb:digest\r\n", 15, MSG_NOSIGNAL);
+            rawClosed(fd, 2000);
+            close(fd);
+        });
+        TestLink client("", "Ann");
+        CaptureStdout();
+        long longest = 0;
+        bool sawWrongAnswer = false;
+        EXPECT_EQ(connectStart(client.link, "127.0.0.1", port, texts, 2000), kConnectTrying);
+        ConnectStatus st = drive(client, 3000, &longest, [&] {
+            if (stage == 1 && std::strcmp(client.error, "the server answered strangely") == 0) sawWrongAnswer = true;
+        });
+        std::string out = GetCapturedStdout();
+        EXPECT_EQ(st, kConnectAccepted) << client.error;
+        EXPECT_TRUE(sawWrongAnswer) << "the wrong answer is the reason while the client waits on";
+        EXPECT_LT(longest, 50);
+        EXPECT_STREQ(client.names[0], "Bob");
+        EXPECT_EQ(client.link.peerFeatures, kFeatureDigest);
+        EXPECT_EQ(sharedFeatures(client.link), kFeatureDigest);
+        EXPECT_TRUE(peerConnected(client.link));
+        EXPECT_EQ(out,
+                  "\nSending play request!...\nOpening connection (at 127.0.0.1)...\n...\nOpen...\n"
+                  "Server found!\nAll OK I'm accepted!\n");
+        peerLinkInit(client.link, client.names, client.error);
+        bob.join();
+    }
+    close(l);
+    // Nobody listens on the port: the system's reason, without waiting.
+    {
+        TestLink client("", "Ann");
+        CaptureStdout();
+        long longest = 0;
+        ConnectStatus st = connectStart(client.link, "127.0.0.1", port, texts, 2000);
+        if (st == kConnectTrying) st = drive(client, 2000, &longest);
+        GetCapturedStdout();
+        EXPECT_EQ(st, kConnectFailed);
+        EXPECT_STREQ(client.error, std::strerror(ECONNREFUSED));
+        EXPECT_LT(longest, 50);
+    }
+    // An address that cannot be resolved ends at the start, printing nothing.
+    {
+        TestLink client("", "Ann");
+        CaptureStdout();
+        EXPECT_EQ(connectStart(client.link, "no-such-host.invalid", port, texts, 2000), kConnectFailed);
+        EXPECT_EQ(GetCapturedStdout(), "");
+        EXPECT_STREQ(client.error, "unknown address");
+        // A dotted address is taken without asking any resolver.
+        auto t0 = std::chrono::steady_clock::now();
+        CaptureStdout();
+        connectStart(client.link, "127.0.0.1", port, texts, 2000);
+        GetCapturedStdout();
+        EXPECT_LT(msSince(t0), 50);
+    }
+}
+
 TEST(Transport, LinesArriveWholeOneAtATimeInOrder) {
     TestLink server("Server", "");
     CaptureStdout();
@@ -438,22 +649,14 @@ TEST(Transport, LinesArriveWholeOneAtATimeInOrder) {
     EXPECT_EQ(server.gone, 0);
 
     // The longest chat arrives whole; a line far beyond any message is
-    // skipped whole, and the next one arrives intact.
+    // skipped whole (taken over several calls), and the next one arrives intact.
     std::string chat = "! " + std::string(149, 'z');
     std::string limit(kMaxMessageChars, 'q');
     rawSend(fd, chat + "\r\n" + std::string(5000, 'w') + "\r\nV\r\n" + limit + "\r\n" + limit + "q\r\n$\r\n");
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    ASSERT_TRUE(receiveLine(server.link, line, sizeof line));
-    EXPECT_EQ(std::string(line), chat);
-    EXPECT_FALSE(receiveLine(server.link, line, sizeof line));
-    EXPECT_STREQ(line, "");
-    ASSERT_TRUE(receiveLine(server.link, line, sizeof line));
-    EXPECT_STREQ(line, "V");
-    ASSERT_TRUE(receiveLine(server.link, line, sizeof line));
-    EXPECT_EQ(std::string(line), limit);
-    EXPECT_FALSE(receiveLine(server.link, line, sizeof line));
-    ASSERT_TRUE(receiveLine(server.link, line, sizeof line));
-    EXPECT_STREQ(line, "$");
+    EXPECT_EQ(receiveWithin(server.link, 2000), chat);
+    EXPECT_EQ(receiveWithin(server.link, 2000), "V");
+    EXPECT_EQ(receiveWithin(server.link, 2000), limit);
+    EXPECT_EQ(receiveWithin(server.link, 2000), "$") << "the line one character too long is skipped";
 
     // A caller's small buffer is its limit: the line is skipped, not cut.
     rawSend(fd, "M 10 11 12\r\nc\r\n");
@@ -506,7 +709,8 @@ TEST(Transport, AGonePeerEndsTheMatch) {
         close(fd);
     }
     {
-        // A peer that stops in the middle of a line is given up after the wait.
+        // A peer that stops in the middle of a line is given up after the
+        // wait, and no call waits for it meanwhile.
         TestLink server("Server", "");
         server.link.lineWaitMs = 200;
         CaptureStdout();
@@ -514,32 +718,116 @@ TEST(Transport, AGonePeerEndsTheMatch) {
         rawSend(fd, "M 3 1");
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
         auto t0 = std::chrono::steady_clock::now();
-        EXPECT_FALSE(receiveLine(server.link, line, sizeof line));
+        long longest = 0;
+        EXPECT_EQ(receiveWithin(server.link, 3000, &longest), "<gone>");
         long took = msSince(t0);
         EXPECT_PRED2(contains, GetCapturedStdout(), "OPPONENT DISCONNETTED!\n");
         EXPECT_EQ(server.gone, 1);
-        EXPECT_GE(took, 150);
+        EXPECT_GE(took, 190);
         EXPECT_LT(took, 2000);
+        EXPECT_LT(longest, 50) << "each pass returns at once";
         close(fd);
     }
-    {
-        // The rest of a line that follows within the wait is waited for.
-        TestLink server("Server", "");
-        CaptureStdout();
-        int fd = joinScriptedClient(server);
-        rawSend(fd, "M 3 1");
-        std::thread rest([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            send(fd, "2 0\r\n", 5, MSG_NOSIGNAL);
-        });
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        EXPECT_TRUE(receiveLine(server.link, line, sizeof line));
-        rest.join();
-        GetCapturedStdout();
-        EXPECT_STREQ(line, "M 3 12 0");
-        EXPECT_EQ(server.gone, 0);
-        close(fd);
+}
+
+TEST(Transport, AHalfLineIsGatheredAcrossPassesWithoutHoldingAny) {
+    TestLink server("Server", "");
+    server.link.lineWaitMs = 2000;
+    CaptureStdout();
+    int fd = joinScriptedClient(server);
+    char line[kMessageLineSize];
+    rawSend(fd, "M 3 1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    // Pass after pass nothing is complete, and none of them waits.
+    long longest = 0;
+    auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < 50; ++i) {
+        auto c0 = std::chrono::steady_clock::now();
+        EXPECT_FALSE(receiveLine(server.link, line, sizeof line));
+        longest = std::max(longest, msSince(c0));
+        EXPECT_STREQ(line, "");
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+    EXPECT_LT(longest, 50);
+    EXPECT_LT(msSince(t0), 1500);
+    // The rest comes in two pieces; the line is whole once its end is there.
+    rawSend(fd, "2 ");
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_FALSE(receiveLine(server.link, line, sizeof line));
+    rawSend(fd, "0\r\nc\r\n");
+    EXPECT_EQ(receiveWithin(server.link, 1000), "M 3 12 0");
+    EXPECT_EQ(receiveWithin(server.link, 1000), "c");
+
+    // Completing a line starts the wait afresh for the next one: a peer that
+    // finishes each line in time is never taken to be gone.
+    server.link.lineWaitMs = 300;
+    for (int i = 0; i < 3; ++i) {
+        rawSend(fd, "X ");
+        EXPECT_EQ(receiveWithin(server.link, 200), "<nothing>");
+        rawSend(fd, std::to_string(i) + "\r\n");
+        EXPECT_EQ(receiveWithin(server.link, 1000), "X " + std::to_string(i));
+    }
+    GetCapturedStdout();
+    EXPECT_EQ(server.gone, 0);
+    close(fd);
+}
+
+TEST(Transport, AGarbageBurstIsTakenInSlicesAndItsLongLinesDropped) {
+    TestLink server("Server", "");
+    CaptureStdout();
+    int fd = joinScriptedClient(server);
+    // 200 KB of noise: short lines, over-long lines, and a last line of 6000
+    // bytes whose end has not come.
+    std::string burst;
+    uint32_t seed = 99;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    while (burst.size() < 200 * 1024 - 6000) {
+        size_t n = next(3) == 0 ? 1000 + next(4000) : 1 + next(60);
+        for (size_t i = 0; i < n; ++i) burst += static_cast<char>('!' + next(90));
+        burst += "\r\n";
+    }
+    burst += std::string(6000, '~');
+    std::thread sender([&] {
+        size_t at = 0;
+        while (at < burst.size()) {
+            ssize_t n = send(fd, burst.data() + at, burst.size() - at, MSG_NOSIGNAL);
+            if (n <= 0) break;
+            at += static_cast<size_t>(n);
+        }
+    });
+    long longest = 0;   // microseconds
+    int calls = 0;
+    int lines = 0;
+    char line[kMessageLineSize];
+    auto t0 = std::chrono::steady_clock::now();
+    // Every pass returns at once, whatever the burst holds; only lines that
+    // could be messages are handed out.
+    while (msSince(t0) < 3000) {
+        auto c0 = std::chrono::steady_clock::now();
+        bool got = receiveLine(server.link, line, sizeof line);
+        longest = std::max(longest, usSince(c0));
+        ++calls;
+        if (got) {
+            ++lines;
+            EXPECT_LE(std::strlen(line), static_cast<size_t>(kMaxMessageChars));
+            EXPECT_EQ(std::strchr(line, '~'), nullptr);
+        }
+        if (tcpLineStarted(server.link.stream) && server.link.stream.lineLength == 6000) break;
+    }
+    sender.join();
+    EXPECT_EQ(server.link.stream.lineLength, 6000) << "the whole burst was taken";
+    EXPECT_GT(lines, 100);
+    EXPECT_LT(longest, 50000) << "no pass is held by the burst";
+    rawSend(fd, "\r\nc\r\n");
+    EXPECT_EQ(receiveWithin(server.link, 1000), "c") << "the cut-off last line is dropped whole";
+    std::string out = GetCapturedStdout();
+    EXPECT_PRED2(contains, out, "Skipped a line of 6000 characters from the opponent\n");
+    EXPECT_EQ(server.gone, 0);
+    std::fprintf(stderr, "200 KB burst: %d passes, longest %ld us\n", calls, longest);
+    close(fd);
 }
 
 // Runs in the death test's child: a match whose peer closes, with the

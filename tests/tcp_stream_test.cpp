@@ -167,6 +167,61 @@ TEST(TcpStream, PartLineIsKeptUntilItsRestArrives) {
     EXPECT_EQ(tcpReadLine(p.stream, out, sizeof out, 0, nullptr, err), kLineClosed);
 }
 
+TEST(TcpStream, AReadThatMayNotWaitTakesOneSliceAtATime) {
+    Pair p;
+    // A long run without a line end, all of it already on our side.
+    std::string run(6 * kStreamBufferSize, 'r');
+    std::thread sender([&] { rawSend(p.peer, run + "\nok\n"); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    char out[64];
+    NetError err;
+    int calls = 0;
+    LineStatus st = kLinePending;
+    int previous = 0;
+    while (st == kLinePending && calls < 1000) {
+        st = tcpReadLine(p.stream, out, sizeof out, 0, nullptr, err);
+        ++calls;
+        if (st == kLinePending) {
+            EXPECT_LE(p.stream.lineLength - previous, kStreamBufferSize) << "one receive per call";
+            EXPECT_TRUE(tcpLineStarted(p.stream));
+            previous = p.stream.lineLength;
+        }
+    }
+    sender.join();
+    EXPECT_EQ(st, kLineComplete);
+    EXPECT_GE(calls, 6);
+    EXPECT_FALSE(tcpLineStarted(p.stream));
+    EXPECT_EQ(p.read(), "ok");
+}
+
+TEST(TcpStream, AConnectInTwoHalvesNeverWaits) {
+    int port = 0;
+    int l = rawListen(port);
+    TcpStream s;
+    NetError err;
+    auto t0 = std::chrono::steady_clock::now();
+    int r = tcpConnectStart(s, loopback(), port, err);
+    ASSERT_GE(r, 0) << err.message;
+    while (r == 0 && elapsedMs(t0) < 2000) r = tcpConnectPoll(s, err);
+    EXPECT_EQ(r, 1) << err.message;
+    EXPECT_EQ(tcpConnectPoll(s, err), 1) << "connected stays connected";
+    int peer = accept(l, nullptr, nullptr);
+    EXPECT_TRUE(tcpWriteLine(s, "P 2", 1000, err));
+    EXPECT_EQ(rawReceive(peer, 500), "P 2\r\n");
+    close(peer);
+    close(l);
+
+    // Nobody listens: the refusal comes from the start or from a poll.
+    t0 = std::chrono::steady_clock::now();
+    r = tcpConnectStart(s, loopback(), port, err);
+    while (r == 0 && elapsedMs(t0) < 2000) r = tcpConnectPoll(s, err);
+    EXPECT_EQ(r, -1);
+    EXPECT_EQ(err.code, ECONNREFUSED);
+    EXPECT_FALSE(tcpIsOpen(s)) << "a failed connect leaves nothing open";
+    EXPECT_EQ(tcpConnectPoll(s, err), -1);
+    EXPECT_EQ(tcpConnectStart(s, loopback(), 0, err), -1);
+}
+
 TEST(TcpStream, WriteLineEndsWithCrLfAndNeverCarriesTwoLines) {
     Pair p;
     NetError err;

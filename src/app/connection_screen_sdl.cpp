@@ -35,6 +35,7 @@ struct ConnectionScreen {
     bool connected;
     bool transition;
     uint32_t connectTime;
+    bool trying;         // client: an attempt is under way (connecting or waiting for the answer)
     char usedAddress[kHistoryEntrySize];
 };
 
@@ -54,15 +55,27 @@ void markConnected() {
     gScreen.connectTime = clockNow();
 }
 
-void tryToConnect() {
-    std::snprintf(gScreen.usedAddress, sizeof gScreen.usedAddress, "%s", textJoined(gScreen.box.line));
-    if (connectToServer(gScreen.usedAddress, gScreen.options.port, *gScreen.options.texts, kGreetingWaitMs)) {
+// What an attempt came to: the match begins, or the reason is shown.
+void attemptResult(ConnectStatus st) {
+    if (st == kConnectTrying) return;
+    gScreen.trying = false;
+    requestRedraw();
+    if (st == kConnectAccepted) {
         markConnected();
         return;
     }
     // Entry 13 holds two string conversions (checked when the data file was read).
     std::snprintf(gScreen.failureText, sizeof gScreen.failureText, text(kTextFailureFormat), gScreen.usedAddress,
                   connectError);
+}
+
+// Starts an attempt; the loop's idle passes carry it on, so the screen keeps
+// drawing and Escape, closing and resizing the window work all the while.
+void tryToConnect() {
+    std::snprintf(gScreen.usedAddress, sizeof gScreen.usedAddress, "%s", textJoined(gScreen.box.line));
+    gScreen.failureText[0] = '\0';
+    gScreen.trying = true;
+    attemptResult(connectStart(gScreen.usedAddress, gScreen.options.port, *gScreen.options.texts, kGreetingWaitMs));
 }
 
 void handleKey(const SDL_keysym& key) {
@@ -73,6 +86,8 @@ void handleKey(const SDL_keysym& key) {
         return;
     }
     if (gScreen.options.isServer) return;
+    // While an attempt runs the box shows the address being tried.
+    if (gScreen.trying) return;
     if (boxHandleKey(gScreen.box, gScreen.history, key.sym, key.unicode) == kBoxConnect) tryToConnect();
     requestRedraw();
 }
@@ -84,7 +99,7 @@ void handleEvent(const SDL_Event& ev) {
             handleKey(ev.key.keysym);
             break;
         case SDL_MOUSEBUTTONDOWN:
-            if (gScreen.options.isServer) break;
+            if (gScreen.options.isServer || gScreen.trying) break;
             requestRedraw();
             if (ev.button.button == SDL_BUTTON_WHEELUP) boxSelectOlder(gScreen.box, gScreen.history);
             if (ev.button.button == SDL_BUTTON_WHEELDOWN) boxSelectNewer(gScreen.box, gScreen.history);
@@ -116,15 +131,24 @@ bool idlePass() {
             markConnected();
             busy = true;
         }
+    } else if (gScreen.trying) {
+        // One look at the attempt, which never waits.
+        ConnectStatus st = connectPoll();
+        attemptResult(st);
+        busy = st != kConnectTrying;
+    } else if (textBlinkChanged(gScreen.box.line)) {
+        requestRedraw();
+        busy = true;
+    }
+    // The waiting line of the server, or of a client waiting for its server,
+    // grows by one dot every 400 ms.
+    if (gScreen.options.isServer || gScreen.trying) {
         uint32_t step = clockNow() / kDotStepMs;
         if (step > gScreen.dotStep) {
             gScreen.dotStep = step;
             requestRedraw();
             busy = true;
         }
-    } else if (textBlinkChanged(gScreen.box.line)) {
-        requestRedraw();
-        busy = true;
     }
     return busy;
 }
@@ -209,6 +233,7 @@ void drawConnectionScreen() {
     glEnd();
     glDisable(GL_TEXTURE_2D);
 
+    static const char* const kDots[6] = {"", ".", "..", "...", "....", "....."};
     if (!gScreen.connected) {
         const double e = s / 500 * 28;
         const double left = x1;
@@ -223,12 +248,18 @@ void drawConnectionScreen() {
             glEnd();
             setFontColour(127, 127, 127);
             drawText(static_cast<int>(left), static_cast<int>(cy - 27 + e), text(kTextAddressPrompt), kFontSmall);
-            if (gScreen.failureText[0] != '\0')
+            if (gScreen.trying) {
+                // The waiting line of entry 12 (one string conversion, checked
+                // when the data file was read) stands where a failure would.
+                std::snprintf(gScreen.waitingText, sizeof gScreen.waitingText, text(kTextWaitingFormat),
+                              kDots[gScreen.dotStep % 6]);
+                drawText(static_cast<int>(left), static_cast<int>(cy + 20 + e), gScreen.waitingText, kFontMedium);
+            } else if (gScreen.failureText[0] != '\0') {
                 drawText(static_cast<int>(left), static_cast<int>(cy + 20 + e), gScreen.failureText, kFontMedium);
+            }
             setFontColour(0, 0, 0);
             drawTextLine(gScreen.box.line, static_cast<int>(left + 5), static_cast<int>(cy - 15 + e + 8), kFontLarge);
         } else {
-            static const char* const kDots[6] = {"", ".", "..", "...", "....", "....."};
             // Entry 12 holds one string conversion (checked when the data file was read).
             std::snprintf(gScreen.waitingText, sizeof gScreen.waitingText, text(kTextWaitingFormat),
                           kDots[gScreen.dotStep % 6]);

@@ -1,9 +1,20 @@
 // Readers of the data file: object records with their atlas cells, then the game texts.
 #include "data/data_file.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 
 namespace {
+
+// The whole file is taken into memory before it is read: its size is known
+// then, and a file that never ends (a link to an endless device, a pipe)
+// is cut off at the limit instead of spinning start-up for ever.
+char gFileBytes[kDataFileLimit + 1];
+
+void reportTooLarge(const char* path) {
+    std::printf("The data file \"%.400s\" is larger than 1 MB (%d bytes)\n", path, kDataFileLimit);
+}
 
 constexpr double kAtlasScale = 1.0 / 1024.0;
 constexpr int kAtlasSize = 1024;
@@ -272,9 +283,37 @@ int loadDataFile(const char* path, Board& board, GameText& texts) {
     if (!path) path = "";
     // Binary mode: the reader itself drops a carriage return before a line
     // feed, so the file reads alike on every system.
-    std::FILE* f = std::fopen(path, "rb");
-    if (!f) {
+    std::FILE* file = std::fopen(path, "rb");
+    if (!file) {
         std::printf("Could not open the data file \"%.400s\"\n", path);
+        return -5;
+    }
+    struct stat info;
+    if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > kDataFileLimit) {
+        std::fclose(file);
+        reportTooLarge(path);
+        return -5;
+    }
+    // One byte more than the limit tells a file that is too long.
+    size_t size = 0;
+    while (size < sizeof gFileBytes) {
+        size_t n = std::fread(gFileBytes + size, 1, sizeof gFileBytes - size, file);
+        if (n == 0) break;
+        size += n;
+    }
+    bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) {
+        std::printf("Could not read the data file \"%.400s\"\n", path);
+        return -5;
+    }
+    if (size > static_cast<size_t>(kDataFileLimit)) {
+        reportTooLarge(path);
+        return -5;
+    }
+    std::FILE* f = fmemopen(gFileBytes, size, "rb");
+    if (!f) {
+        std::printf("Could not read the data file \"%.400s\"\n", path);
         return -5;
     }
     int result = 0;

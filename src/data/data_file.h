@@ -34,7 +34,11 @@ bool loadGameTexts(GameText& texts, std::FILE* f);
 // exactly those conversions.
 bool checkTextFormats(const GameText& texts);
 
+// The largest data file taken; the shipped one is a few KB.
+constexpr int kDataFileLimit = 1 << 20;
+
 // Opens, reads and closes a whole data file. Returns 0 on success, -5 when the
-// file cannot be opened or the records fail, -6 when the texts fail or a
-// format entry is unsafe (the start-up exit codes).
+// file cannot be opened or read, is larger than kDataFileLimit bytes (also a
+// device or pipe that goes on past it), or the records fail, -6 when the
+// texts fail or a format entry is unsafe (the start-up exit codes).
 int loadDataFile(const char* path, Board& board, GameText& texts);

@@ -1,6 +1,9 @@
 // The one TCP connection to the opponent: greeting, line transport, disconnection.
 #include "net/peer_link.h"
 
+#include <poll.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,12 +13,16 @@ char connectError[kConnectErrorSize];
 
 namespace {
 
-// A greeting line holds the literal and a name of up to a slot's size; the
-// scans below are bounded by the slot, so a longer line only loses its tail.
-constexpr int kGreetingLineSize = kPlayerNameSize;
+// The name scans below are bounded by the slot; a greeting line longer than
+// the readers take loses its tail, and with it any token.
 static_assert(kPlayerNameSize == 512, "the name scans below read at most 511 characters");
+static_assert(kGreetingLineSize <= kStreamLineSize, "the stream keeps a whole greeting line");
 constexpr int kListenRetryMs = 1000;
-constexpr int kAnswerWaits = 3;
+// A fresh connection always takes one short greeting line at once; the bound
+// only keeps a send that cannot go out from holding the screen.
+constexpr int kGreetingSendWaitMs = 100;
+// Lines of a talkative server looked at in one pass of the connection screen.
+constexpr int kAnswerLinesPerPoll = 8;
 const char kClosedByPeer[] = "Connection closed by peer";
 
 void console(const char* text) {
@@ -147,11 +154,15 @@ bool acceptOpponent(PeerLink& link) {
         // connects and stays silent neither freezes the screen nor holds the
         // server beyond the wait.
         link.greetingPending = true;
+        link.peerFeatures = 0;
         link.greetingDeadline = netNowMs() + (link.greetingWaitMs < 0 ? 0 : link.greetingWaitMs);
     }
 
+    // Never waits: whatever part of the greeting has come stays in the stream
+    // for the next poll.
     char line[kGreetingLineSize];
-    LineStatus st = tcpReadLine(link.stream, line, sizeof line, 0, nullptr, err);
+    int length = 0;
+    LineStatus st = tcpReadLine(link.stream, line, sizeof line, 0, &length, err);
     if (st == kLinePending) {
         if (netNowMs() < link.greetingDeadline) return false;
         std::printf("No greeting within %d ms, connection closed...\n", link.greetingWaitMs);
@@ -178,6 +189,12 @@ bool acceptOpponent(PeerLink& link) {
         return false;
     }
 
+    // A line cut by the reader has lost its last word: no token then.
+    link.peerFeatures = length < kGreetingLineSize ? greetingFeatures(line) : 0;
+
+    // The reverse look-up asks the system's resolver: for an address the hosts
+    // file does not know it may wait briefly for a name server, like the
+    // client's look-up of a host name.
     char host[kPlayerNameSize];
     if (!tcpReverseName(link.stream.peerAddress, host, sizeof host))
         tcpDotted(link.stream.peerAddress, host, sizeof host);
@@ -186,24 +203,55 @@ bool acceptOpponent(PeerLink& link) {
     consolePlain(host);
     console(") wants to play...\n");
 
-    char answer[kPlayerNameSize + 16];
-    std::snprintf(answer, sizeof answer, "Ok_I_m %s", link.names[0]);
-    if (!tcpWriteLine(link.stream, answer, link.lineWaitMs, err)) {
+    // The token goes out always: an old client reads only the name.
+    char answer[kGreetingLineSize];
+    formatGreeting(answer, sizeof answer, kAnswerPrefix, link.names[0], link.offeredFeatures);
+    if (!tcpWriteLine(link.stream, answer, kGreetingSendWaitMs, err)) {
         reportError(err.message);
         refuseClient(link);
         return false;
     }
     console("permission granted...\n");
     link.accepted = true;
+    link.lineDeadline = 0;
     // One match per run: a third program that knocks later is refused at
     // once instead of waiting for an answer that never comes.
     tcpListenerClose(link.listener);
     return true;
 }
 
-bool connectToServer(PeerLink& link, const char* address, int port, const GameText& texts, int waitMs) {
+namespace {
+
+// Ends the attempt; a null reason keeps the one already set.
+ConnectStatus connectFailed(PeerLink& link, const char* reason) {
+    if (reason) setError(link, reason);
+    tcpClose(link.stream);
+    link.connectStatus = kConnectFailed;
+    return kConnectFailed;
+}
+
+const char* attemptText(const PeerLink& link, int entry) {
+    return link.texts ? entryText(*link.texts, entry) : "";
+}
+
+// A fresh wait for the answer, never past the last one.
+void nextAnswerWait(PeerLink& link, int64_t now) {
+    int64_t until = now + link.connectWaitMs;
+    link.waitDeadline = until < link.giveUpAt ? until : link.giveUpAt;
+}
+
+}  // namespace
+
+ConnectStatus connectStart(PeerLink& link, const char* address, int port, const GameText& texts, int waitMs) {
     setError(link, "");
-    if (!link.names) return false;
+    link.texts = &texts;
+    link.connectWaitMs = waitMs < 0 ? 0 : waitMs;
+    link.helloSent = false;
+    link.wrongAnswer = false;
+    link.peerFeatures = 0;
+    link.lineDeadline = 0;
+    link.connectStatus = kConnectFailed;
+    if (!link.names) return kConnectFailed;
     // A failed attempt's connection is never used again: close it now.
     tcpClose(link.stream);
     link.streamReady = true;
@@ -213,7 +261,7 @@ bool connectToServer(PeerLink& link, const char* address, int port, const GameTe
     uint32_t ip = 0;
     if (!tcpResolve(address, ip, err)) {
         setError(link, entryText(texts, kTextCannotResolve));
-        return false;
+        return kConnectFailed;
     }
     console("\nSending play request!...\n");
     char dotted[32];
@@ -221,68 +269,79 @@ bool connectToServer(PeerLink& link, const char* address, int port, const GameTe
     std::printf("Opening connection (at %s)...\n", dotted);
     console("...\n");
 
-    if (!tcpConnect(link.stream, ip, port, waitMs, err)) {
-        setError(link, err.message);
-        return false;
-    }
-    console("Open...\n");
+    if (tcpConnectStart(link.stream, ip, port, err) < 0) return connectFailed(link, err.message);
+    link.connectStatus = kConnectTrying;
+    link.waitDeadline = netNowMs() + link.connectWaitMs;
+    return connectPoll(link);
+}
 
-    char hello[kPlayerNameSize + 16];
-    std::snprintf(hello, sizeof hello, "Hello_I_m _%s", link.names[1]);
-    if (!tcpWriteLine(link.stream, hello, waitMs, err)) {
-        setError(link, err.message);
-        tcpClose(link.stream);
-        return false;
+ConnectStatus connectPoll(PeerLink& link) {
+    if (link.connectStatus != kConnectTrying) return link.connectStatus;
+    NetError err;
+    int64_t now = netNowMs();
+    if (!link.helloSent) {
+        int r = tcpConnectPoll(link.stream, err);
+        if (r < 0) return connectFailed(link, err.message);
+        if (r == 0) {
+            // A host that never answers the connect is given up after the wait.
+            if (now >= link.waitDeadline) return connectFailed(link, std::strerror(ETIMEDOUT));
+            return kConnectTrying;
+        }
+        console("Open...\n");
+        char hello[kGreetingLineSize];
+        formatGreeting(hello, sizeof hello, kHelloPrefix, link.names[1], link.offeredFeatures);
+        if (!tcpWriteLine(link.stream, hello, kGreetingSendWaitMs, err)) return connectFailed(link, err.message);
+        console("Server found!\n");
+        link.helloSent = true;
+        // Each wrong answer earns the server a fresh wait, as it may say other
+        // things first; a server that never stops talking nonsense is given
+        // up after a few waits' worth.
+        link.giveUpAt = now + kAnswerWaits * static_cast<int64_t>(link.connectWaitMs);
+        link.waitDeadline = now + link.connectWaitMs;
     }
-    console("Server found!\n");
 
-    // Each wrong answer earns the server a fresh wait, as it may say other
-    // things first; but the screen is frozen meanwhile, so a server that
-    // never stops talking nonsense is given up after a few waits' worth.
-    int64_t giveUp = netNowMs() + kAnswerWaits * static_cast<int64_t>(waitMs < 0 ? 0 : waitMs);
-    bool wrongAnswer = false;
-    for (bool first = true;; first = false) {
-        int64_t left = giveUp - netNowMs();
-        if (!first && left <= 0) {
-            // A wrong answer stays the reason; empty lines alone mean no answer.
-            if (!wrongAnswer) setError(link, entryText(texts, kTextNoAnswer));
-            break;
-        }
-        int wait = left < waitMs ? static_cast<int>(left < 0 ? 0 : left) : waitMs;
-        int ready = tcpWaitReadable(link.stream, wait, err);
-        if (ready == 0) {
-            // Silence for a whole wait is no answer; a wait cut short by the
-            // end of the server's turns leaves the wrong answer as the reason.
-            if (!wrongAnswer || wait == waitMs) setError(link, entryText(texts, kTextNoAnswer));
-            break;
-        }
-        if (ready < 0) {
-            setError(link, err.message);
-            break;
-        }
+    for (int i = 0; i < kAnswerLinesPerPoll; ++i) {
         char line[kGreetingLineSize];
-        LineStatus st = tcpReadLine(link.stream, line, sizeof line, waitMs, nullptr, err);
-        if (st == kLinePending) {
-            setError(link, entryText(texts, kTextNoAnswer));
-            break;
+        int length = 0;
+        LineStatus st = tcpReadLine(link.stream, line, sizeof line, 0, &length, err);
+        if (st == kLinePending) break;
+        if (st == kLineClosed) return connectFailed(link, kClosedByPeer);
+        if (st != kLineComplete) return connectFailed(link, err.message);
+        if (line[0] == '\0') {
+            nextAnswerWait(link, now);
+            continue;
         }
-        if (st != kLineComplete) {
-            setError(link, st == kLineClosed ? kClosedByPeer : err.message);
-            break;
-        }
-        if (line[0] == '\0') continue;
         if (std::sscanf(line, "Ok_I_m %511s", link.names[0]) == 1) {
+            link.peerFeatures = length < kGreetingLineSize ? greetingFeatures(line) : 0;
             console("All OK I'm accepted!\n");
             link.accepted = true;
-            return true;
+            link.connectStatus = kConnectAccepted;
+            return kConnectAccepted;
         }
         // Not the answer: keep waiting, a proper one may still follow.
-        setError(link, entryText(texts, kTextWrongAnswer));
-        wrongAnswer = true;
+        setError(link, attemptText(link, kTextWrongAnswer));
+        link.wrongAnswer = true;
+        nextAnswerWait(link, now);
     }
-    tcpClose(link.stream);
-    return false;
+    if (now < link.waitDeadline) return kConnectTrying;
+    // Silence for a whole wait, or half a line, is no answer; when the wait
+    // ran out only because the server's turns were over, the wrong answer
+    // stays the reason.
+    bool turnsOver = link.wrongAnswer && link.waitDeadline >= link.giveUpAt;
+    if (tcpLineStarted(link.stream) || !turnsOver) return connectFailed(link, attemptText(link, kTextNoAnswer));
+    return connectFailed(link, nullptr);
 }
+
+bool connectToServer(PeerLink& link, const char* address, int port, const GameText& texts, int waitMs) {
+    ConnectStatus st = connectStart(link, address, port, texts, waitMs);
+    while (st == kConnectTrying) {
+        poll(nullptr, 0, 1);
+        st = connectPoll(link);
+    }
+    return st == kConnectAccepted;
+}
+
+uint32_t sharedFeatures(const PeerLink& link) { return link.offeredFeatures & link.peerFeatures; }
 
 bool peerConnected(const PeerLink& link) { return link.accepted && tcpIsOpen(link.stream); }
 
@@ -301,14 +360,29 @@ bool receiveLine(PeerLink& link, char* buffer, int size) {
     buffer[0] = '\0';
     if (!peerConnected(link)) return false;
     NetError err;
-    int ready = tcpWaitReadable(link.stream, 0, err);
-    if (ready == 0) return false;
     int length = 0;
-    // Once a line has begun its rest follows at once from a live peer; one
-    // that stops in the middle for the whole wait is treated as gone, so the
-    // match cannot freeze on it.
-    if (ready < 0 || tcpReadLine(link.stream, buffer, size, link.lineWaitMs, &length, err) != kLineComplete ||
-        length == 0) {
+    // Never waits: a line whose end has not come yet stays in the stream and
+    // is finished by a later pass, so the window keeps answering meanwhile.
+    LineStatus st = tcpReadLine(link.stream, buffer, size, 0, &length, err);
+    if (st == kLinePending) {
+        buffer[0] = '\0';
+        if (!tcpLineStarted(link.stream)) {
+            link.lineDeadline = 0;
+            return false;
+        }
+        // The rest of a started line follows at once from a live peer; one
+        // that stops in the middle for the whole wait is taken to be gone.
+        int64_t now = netNowMs();
+        if (link.lineDeadline == 0) {
+            link.lineDeadline = now + (link.lineWaitMs < 0 ? 0 : link.lineWaitMs);
+            return false;
+        }
+        if (now < link.lineDeadline) return false;
+        peerGone(link);
+        return false;
+    }
+    link.lineDeadline = 0;
+    if (st != kLineComplete || length == 0) {
         buffer[0] = '\0';
         peerGone(link);
         return false;
@@ -330,6 +404,10 @@ bool acceptOpponent() { return acceptOpponent(programLink()); }
 bool connectToServer(const char* address, int port, const GameText& texts, int waitMs) {
     return connectToServer(programLink(), address, port, texts, waitMs);
 }
+ConnectStatus connectStart(const char* address, int port, const GameText& texts, int waitMs) {
+    return connectStart(programLink(), address, port, texts, waitMs);
+}
+ConnectStatus connectPoll() { return connectPoll(programLink()); }
 bool sendLine(const char* text) { return sendLine(programLink(), text); }
 bool receiveLine(char* buffer, int size) { return receiveLine(programLink(), buffer, size); }
 bool peerConnected() { return peerConnected(programLink()); }

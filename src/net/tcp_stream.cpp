@@ -149,6 +149,7 @@ void tcpStreamReset(TcpStream& s) {
     s.line[0] = '\0';
     s.afterCr = false;
     s.closed = false;
+    s.connecting = false;
 }
 
 void tcpClose(TcpStream& s) {
@@ -164,6 +165,14 @@ bool tcpResolve(const char* host, uint32_t& address, NetError& err) {
         setMessage(err, EAI_NONAME, gai_strerror(EAI_NONAME));
         return false;
     }
+    in_addr dotted;
+    if (inet_pton(AF_INET, host, &dotted) == 1) {
+        address = dotted.s_addr;
+        return true;
+    }
+    // A name may wait for a name server: the system's resolver has no
+    // non-blocking form. The connection screen accepts that short wait;
+    // every other step of an attempt runs without blocking.
     addrinfo hints;
     std::memset(&hints, 0, sizeof hints);
     hints.ai_family = AF_INET;
@@ -205,53 +214,84 @@ bool tcpReverseName(uint32_t address, char* out, int size) {
     return out[0] != '\0';
 }
 
-bool tcpConnect(TcpStream& s, uint32_t address, int port, int waitMs, NetError& err) {
+namespace {
+
+// The connect succeeded (or failed with soError): make the stream usable.
+int finishConnect(TcpStream& s, int soError, NetError& err) {
+    s.connecting = false;
+    if (soError != 0) {
+        tcpClose(s);
+        setErrno(err, soError);
+        return -1;
+    }
+    // Each message is one short line that the peer should see at once.
+    int one = 1;
+    setsockopt(s.fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    return 1;
+}
+
+}  // namespace
+
+int tcpConnectStart(TcpStream& s, uint32_t address, int port, NetError& err) {
     netErrorClear(err);
     tcpClose(s);
     if (port < 1 || port > 65535) {
         setErrno(err, EINVAL);
-        return false;
+        return -1;
     }
     int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) {
         setErrno(err, errno);
-        return false;
+        return -1;
     }
     sockaddr_in sa;
     std::memset(&sa, 0, sizeof sa);
     sa.sin_family = AF_INET;
     sa.sin_port = htons(static_cast<uint16_t>(port));
     sa.sin_addr.s_addr = address;
+    s.fd = fd;
+    s.peerAddress = address;
     int r = connect(fd, reinterpret_cast<const sockaddr*>(&sa), sizeof sa);
-    if (r < 0 && errno == EINPROGRESS) {
-        // A host that never answers would otherwise hold the connection
-        // screen for minutes: the wait is ours to bound.
-        int64_t deadline = netNowMs() + (waitMs < 0 ? 0 : waitMs);
-        int w = waitFor(fd, POLLOUT, msLeft(deadline));
-        if (w == 0) {
-            close(fd);
+    if (r == 0) return finishConnect(s, 0, err);
+    if (errno == EINPROGRESS || errno == EINTR) {
+        s.connecting = true;
+        return 0;
+    }
+    return finishConnect(s, errno, err);
+}
+
+int tcpConnectPoll(TcpStream& s, NetError& err) {
+    netErrorClear(err);
+    if (s.fd < 0) {
+        setErrno(err, ENOTCONN);
+        return -1;
+    }
+    if (!s.connecting) return 1;
+    int w = waitFor(s.fd, POLLOUT, 0);
+    if (w == 0) return 0;
+    int soError = 0;
+    socklen_t len = sizeof soError;
+    if (w < 0) soError = errno;
+    else if (getsockopt(s.fd, SOL_SOCKET, SO_ERROR, &soError, &len) < 0) soError = errno;
+    return finishConnect(s, soError, err);
+}
+
+bool tcpConnect(TcpStream& s, uint32_t address, int port, int waitMs, NetError& err) {
+    int r = tcpConnectStart(s, address, port, err);
+    // A host that never answers would otherwise hold the caller for minutes:
+    // the wait is ours to bound.
+    int64_t deadline = netNowMs() + (waitMs < 0 ? 0 : waitMs);
+    while (r == 0) {
+        int left = msLeft(deadline);
+        if (left == 0) {
+            tcpClose(s);
             setErrno(err, ETIMEDOUT);
             return false;
         }
-        int soError = 0;
-        socklen_t len = sizeof soError;
-        if (w < 0) soError = errno;
-        else if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &soError, &len) < 0) soError = errno;
-        r = soError == 0 ? 0 : -1;
-        errno = soError;
+        waitFor(s.fd, POLLOUT, left);
+        r = tcpConnectPoll(s, err);
     }
-    if (r < 0) {
-        int code = errno;
-        close(fd);
-        setErrno(err, code);
-        return false;
-    }
-    // Each message is one short line that the peer should see at once.
-    int one = 1;
-    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    s.fd = fd;
-    s.peerAddress = address;
-    return true;
+    return r == 1;
 }
 
 bool tcpWriteLine(TcpStream& s, const char* text, int waitMs, NetError& err) {
@@ -291,6 +331,8 @@ int tcpWaitReadable(TcpStream& s, int waitMs, NetError& err) {
         if (r == -2 && msLeft(deadline) == 0) return 0;
     }
 }
+
+bool tcpLineStarted(const TcpStream& s) { return s.lineLength > 0; }
 
 LineStatus tcpReadLine(TcpStream& s, char* out, int outSize, int waitMs, int* length, NetError& err) {
     netErrorClear(err);

@@ -34,6 +34,7 @@ struct TcpStream {
     int lineLength = 0;              // characters seen in the line so far
     bool afterCr = false;            // the last line ended with CR: a LF right after belongs to it
     bool closed = false;             // the peer closed its side
+    bool connecting = false;         // a connect is under way (see tcpConnectStart)
 };
 
 // Clears the record to "not connected" without touching any socket.
@@ -43,6 +44,8 @@ void tcpClose(TcpStream& s);
 bool tcpIsOpen(const TcpStream& s);
 
 // Host name or dotted IPv4 address to an IPv4 address (network byte order).
+// A dotted address is converted at once; a name goes to the system's
+// resolver, which may wait for a name server.
 bool tcpResolve(const char* host, uint32_t& address, NetError& err);
 // The dotted form of an address, and its reverse-resolved name (false when
 // the address has no name).
@@ -52,6 +55,13 @@ bool tcpReverseName(uint32_t address, char* out, int size);
 // Connects to address:port, waiting at most waitMs. Closes any earlier
 // connection of the stream first.
 bool tcpConnect(TcpStream& s, uint32_t address, int port, int waitMs, NetError& err);
+
+// The same in two halves that never wait, for a caller that keeps its window
+// alive meanwhile. Start: closes any earlier connection, then 1 connected,
+// 0 under way, -1 failed (err set). Poll: one look at a connect under way;
+// 1 connected, 0 still under way, -1 failed (err set, stream closed).
+int tcpConnectStart(TcpStream& s, uint32_t address, int port, NetError& err);
+int tcpConnectPoll(TcpStream& s, NetError& err);
 
 // Writes the text followed by CR LF and pushes it onto the wire, waiting at
 // most waitMs for the socket to take it.
@@ -69,7 +79,12 @@ enum LineStatus : int {
     kLineFailed = 3,     // a socket failure (err set)
 };
 
-// Reads one line, waiting at most waitMs for its end. CR LF, a lone LF and a
+// True when part of a line has arrived and its end has not.
+bool tcpLineStarted(const TcpStream& s);
+
+// Reads one line, waiting at most waitMs for its end. With waitMs 0 it never
+// waits and takes at most one receive (kStreamBufferSize bytes) from the
+// socket, so a flood of bytes is taken in slices across calls. CR LF, a lone LF and a
 // lone CR all end a line. On kLineComplete out holds at most outSize - 1
 // characters and *length (when not null) the line's full length on the wire,
 // so the caller can tell a cut line from a whole one.

@@ -87,6 +87,17 @@ wait_exit() {
   fail "process $pid did not end"
 }
 
+# A TCP port that nobody on this machine listens on right now (the system
+# picks it), so parallel tests never meet each other's programs.
+free_port() {
+  python3 -c 'import socket; s = socket.socket(); s.bind(("", 0)); print(s.getsockname()[1])'
+}
+
+# Milliseconds of the wall clock, for measuring how fast a window answers.
+now_ms() {
+  date +%s%3N
+}
+
 # Starts the game as a server in a run folder on a display and waits for its
 # waiting line; the pid goes to SERVER_PID. Extra arguments follow the port.
 start_server() {
