@@ -14,6 +14,8 @@
 #include "app/program_sdl.h"
 #include "app/random.h"
 #include "data/data_file.h"
+#include "net/action_order.h"
+#include "net/greeting.h"
 #include "net/peer_link.h"
 #include "render/pictures_gl.h"
 #include "render/text_gl.h"
@@ -24,6 +26,10 @@ namespace {
 
 AppSettings gSettings;
 GameText gTexts;
+
+// A comparison file that waits for the end of a parted match is written
+// however the program ends.
+void finishOrder() { orderFinish(programEnd()); }
 
 void shutdownLibraries() {
     TTF_Quit();
@@ -93,6 +99,13 @@ int main(int argc, char** argv) {
 
     ConnectionOptions connection{gSettings.isServer, gSettings.portOption, gSettings.serverHost, &gTexts};
     runConnectionScreen(connection);
+    // What both ends announced in the greeting: the one order of actions and
+    // the digests, or nothing with a peer that speaks the plain catalogue.
+    const uint32_t shared = sharedFeatures(programLink());
+    orderStart(e, shared);
+    std::printf("Extensions: %s%s%s\n", shared & kFeatureOrder ? "order " : "", shared & kFeatureDigest ? "digest" : "",
+                shared ? "" : "none");
+    std::atexit(finishOrder);
 
     setProjection(display.windowWidth, display.windowHeight);
     requestRedraw();

@@ -30,4 +30,5 @@ void connectProgramHooks(End& e) {
     e.hooks.setCursor = hookSetCursor;
     e.hooks.toggleFullscreen = hookToggleFullscreen;
     e.hooks.exitProgram = hookExit;
+    e.hooks.writeStateFiles = true;
 }
