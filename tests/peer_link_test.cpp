@@ -161,7 +161,7 @@ int joinScriptedClient(TestLink& server) {
     EXPECT_GE(fd, 0);
     rawSend(fd, "Hello_I_m _T\r\n");
     EXPECT_TRUE(pumpServer(server.link, 2000));
-    EXPECT_EQ(rawLine(fd), "Ok_I_m Server +wb:order,digest\r\n");
+    EXPECT_EQ(rawLine(fd), "Ok_I_m Server\r\n");
     return fd;
 }
 
@@ -190,7 +190,7 @@ TEST(Greeting, ServerRefusesStrangersAndWelcomesAnn) {
     rawSend(c, "Hello_I_m _Ann\r\n");
     EXPECT_TRUE(pumpServer(server.link, 2000));
     std::string out = GetCapturedStdout();
-    EXPECT_EQ(rawLine(c), "Ok_I_m Server +wb:order,digest\r\n") << "the server announces its extensions";
+    EXPECT_EQ(rawLine(c), "Ok_I_m Server\r\n") << "a client that announced nothing gets the plain answer";
     EXPECT_STREQ(server.names[1], "_Ann");
     EXPECT_TRUE(peerConnected(server.link));
     EXPECT_EQ(server.link.peerFeatures, 0u) << "a plain old client announces nothing";
@@ -234,7 +234,7 @@ TEST(Greeting, SilentOrHalfGreetingClientsDoNotHoldTheServer) {
     EXPECT_STREQ(server.names[1], "_Cy");
     EXPECT_TRUE(rawClosed(silent));
     EXPECT_TRUE(rawClosed(half));
-    EXPECT_EQ(rawLine(proper), "Ok_I_m Server +wb:order,digest\r\n");
+    EXPECT_EQ(rawLine(proper), "Ok_I_m Server\r\n");
     size_t first = out.find("No greeting within 300 ms");
     ASSERT_NE(first, std::string::npos) << out;
     EXPECT_NE(out.find("No greeting within 300 ms", first + 1), std::string::npos) << out;
@@ -462,15 +462,15 @@ TEST(Greeting, BothEndsLearnWhatTheyShare) {
         EXPECT_PRED2(contains, out, "Received: Hello_I_m _Ann +wb:order,digest...\n_Ann (from ");
     }
     {
-        // A client that behaves like a plain old one: nothing is shared,
-        // though the server still announces its own.
+        // A client that behaves like a plain old one: nothing is shared, and
+        // the server answers exactly as it always did.
         TestLink server("Bob", "");
         TestLink client("", "Ann");
         client.link.offeredFeatures = 0;
         std::string out = meet(server, client);
         EXPECT_PRED2(contains, out, "Received: Hello_I_m _Ann...\n");
         EXPECT_EQ(server.link.peerFeatures, 0u);
-        EXPECT_EQ(client.link.peerFeatures, kOfferedFeatures);
+        EXPECT_EQ(client.link.peerFeatures, 0u);
         EXPECT_EQ(sharedFeatures(server.link), 0u);
         EXPECT_EQ(sharedFeatures(client.link), 0u);
     }

@@ -203,9 +203,11 @@ bool acceptOpponent(PeerLink& link) {
     consolePlain(host);
     console(") wants to play...\n");
 
-    // The token goes out always: an old client reads only the name.
+    // A client that announced nothing gets the answer it has always had; one
+    // that announced its features learns ours.
     char answer[kGreetingLineSize];
-    formatGreeting(answer, sizeof answer, kAnswerPrefix, link.names[0], link.offeredFeatures);
+    formatGreeting(answer, sizeof answer, kAnswerPrefix, link.names[0],
+                   link.peerFeatures != 0 ? link.offeredFeatures : 0);
     if (!tcpWriteLine(link.stream, answer, kGreetingSendWaitMs, err)) {
         reportError(err.message);
         refuseClient(link);

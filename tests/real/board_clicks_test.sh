@@ -15,7 +15,7 @@ server=$SERVER_PID
 exec 4<>"/dev/tcp/127.0.0.1/$PORT" || fail "cannot connect to the server"
 printf 'Hello_I_m _Eve\r\n' >&4
 IFS= read -r -t 10 answer <&4 || fail "no answer to the greeting"
-[ "$answer" = $'Ok_I_m Ann +wb:order,digest\r' ] || fail "answer was '$answer'"
+[ "$answer" = $'Ok_I_m Ann\r' ] || fail "answer was '$answer'"
 wait_text "$run/out.txt" "permission granted..."
 # Everything the program sends from here on is kept, one line each.
 while IFS= read -r line; do printf '%s\n' "${line%$'\r'}"; done <&4 >"$run/peer.txt" &

@@ -42,7 +42,7 @@ wait_text "$run/out.txt" "No greeting within 20000 ms" 300
 timeout 5 cat <&5 >/dev/null || fail "the silent client was not closed"
 exec 5<&-
 IFS= read -r -t 10 answer <&4 || fail "no answer to the greeting"
-[ "$answer" = $'Ok_I_m Ann +wb:order,digest\r' ] || fail "answer was '$answer'"
+[ "$answer" = $'Ok_I_m Ann\r' ] || fail "answer was '$answer'"
 wait_text "$run/out.txt" "permission granted..."
 grep -qF "_Eve (from " "$run/out.txt" || fail "the client's name was not printed"
 sleep 1.8   # the one-second transition and the console sliding in
