@@ -418,6 +418,28 @@ TEST(DataFile, AFileThatEndsAmongTheRecordsReportsEachMissingRecord) {
     EXPECT_EQ(countOf(l.out, kEarlyEnd), 62);
 }
 
+TEST(DataFile, TextsAfterEntry40AreTakenWhenThereAndEmptyWhenNot) {
+    // A file of today: the later entries follow the phase texts.
+    Loaded l = load(wholeFile() + "T41;\nT42;\n");
+    EXPECT_EQ(l.result, 0) << l.out;
+    EXPECT_STREQ(gameText(*l.texts, 41), "T41");
+    EXPECT_STREQ(gameText(*l.texts, 42), "T42");
+    EXPECT_STREQ(gameText(*l.texts, 43), "");
+    // A last text cut off by the end of the file is not taken, and nothing is reported.
+    l = load(wholeFile() + "T41;\nT4");
+    EXPECT_EQ(l.result, 0);
+    EXPECT_EQ(l.out, "");
+    EXPECT_STREQ(gameText(*l.texts, 41), "T41");
+    EXPECT_STREQ(gameText(*l.texts, 42), "");
+    // More entries than the table holds: the rest are ignored.
+    std::string many = wholeFile();
+    for (int i = kExtraTextFirst; i < kGameTextCount + 5; ++i) many += "T" + std::to_string(i) + ";";
+    l = load(many);
+    EXPECT_EQ(l.result, 0);
+    EXPECT_STREQ(gameText(*l.texts, kGameTextCount - 1), ("T" + std::to_string(kGameTextCount - 1)).c_str());
+    EXPECT_STREQ(gameText(*l.texts, kGameTextCount), "");
+}
+
 TEST(DataFile, AFileThatEndsAmongTheTextsFailsWithMinusSix) {
     std::string s;
     for (int i = 0; i < 62; ++i) s += "R|d|1|0,0;\n";
