@@ -9,11 +9,13 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/random.h"
@@ -144,7 +146,9 @@ struct Tally {
 // compares them after every action. Also judges the playout policy and the
 // search copy in each position. Returns false after the first failure.
 bool playAlongside(bool isServer, uint32_t seed, int steps, OutputFiles& out, Tally& tally) {
+    out.toNormal();
     auto normal = freshEnd(isServer, seed);
+    out.restore();
     auto lean = std::make_unique<End>();
     prepareSearchEnd(*lean, *normal);
     auto search = std::make_unique<End>();
@@ -252,24 +256,28 @@ TEST(LeanRules, TheSameActionsGiveTheSameRuleStateTheSameDrawsAndNoOutput) {
     EXPECT_GE(tally.positionsJudged, 10000);
 }
 
-// From the start of play a playout with the policy ends its match, and a
-// lean end prints nothing while it plays.
-TEST(LeanRules, PlayoutsFromTheStartOfPlayEndTheirMatch) {
-    auto start = freshEnd(true, 77);
-    Dice dice{99};
-    OutputFiles out;
-    ASSERT_TRUE(out.ready());
+// A normal end at the start of play: sides, start, set-up and ready, all
+// through the one application. Its lines go to out's normal file.
+std::unique_ptr<End> startOfPlay(uint32_t clockSeed, Dice& dice, OutputFiles& out) {
     out.toNormal();
-    // Sides, start, set-up and ready, through the one application.
-    int guard = 0;
-    while (!isPlaying(start->game) && guard++ < 500) {
+    auto start = freshEnd(true, clockSeed);
+    for (int guard = 0; guard < 500 && !isPlaying(start->game); ++guard) {
         const int side = sideToAct(*start);
         Action a{};
-        ASSERT_GE(side, 0);
-        ASSERT_TRUE(sampleAction(*start, side, dice.state, a));
+        if (side < 0 || !sampleAction(*start, side, dice.state, a)) break;
         applyAction(*start, side, a);
     }
     out.restore();
+    return start;
+}
+
+// From the start of play a playout with the policy ends its match, and a
+// lean end prints nothing while it plays.
+TEST(LeanRules, PlayoutsFromTheStartOfPlayEndTheirMatch) {
+    Dice dice{99};
+    OutputFiles out;
+    ASSERT_TRUE(out.ready());
+    auto start = startOfPlay(77, dice, out);
     ASSERT_TRUE(isPlaying(start->game));
 
     auto search = std::make_unique<End>();
@@ -300,6 +308,72 @@ TEST(LeanRules, PlayoutsFromTheStartOfPlayEndTheirMatch) {
     // The matches were really played: more than the few actions a
     // concession at once would take.
     EXPECT_GT(actions, 20L * kPlayouts);
+}
+
+// A search beside the window: playouts on a lean end in another thread
+// push no keyframe of their own and leave the tracks of the end that is
+// drawn (here moved on this thread meanwhile) as they would be.
+TEST(LeanRules, ALeanEndDrawsNothingAndLeavesTheDrawingOfOtherEndsAlone) {
+    Dice dice{4321};
+    OutputFiles out;
+    ASSERT_TRUE(out.ready());
+    auto start = startOfPlay(55, dice, out);
+    ASSERT_TRUE(isPlaying(start->game));
+
+    auto search = std::make_unique<End>();
+    prepareSearchEnd(*search, *start);
+    auto keyCounts = [](const Game& g) {
+        std::vector<int> counts;
+        for (const Piece& p : g.pieces) counts.push_back(p.keyCount);
+        for (const Card& c : g.cards) counts.push_back(c.keyCount);
+        for (const Piece& r : g.roster) counts.push_back(r.keyCount);
+        return counts;
+    };
+    const std::vector<int> leanBefore = keyCounts(search->game);
+    bool leanPushed = false;
+    std::atomic<bool> started{false}, stop{false};
+    int playoutCount = 0;
+    std::thread playouts([&] {
+        uint32_t rng = 8;
+        for (; !stop || playoutCount < 50; ++playoutCount) {
+            started = true;
+            copySearchEnd(*search, *start);
+            for (int n = 0; n < 1000 && !isMatchOver(search->game); ++n) {
+                const int side = sideToAct(*search);
+                Action a{};
+                if (side < 0 || !sampleAction(*search, side, rng, a)) break;
+                applyAction(*search, side, a);
+                const std::vector<int> now = keyCounts(search->game);
+                for (size_t i = 0; i < now.size(); ++i)
+                    if (now[i] > leanBefore[i]) leanPushed = true;
+            }
+        }
+    });
+    // Meanwhile moves on a normal copy, each from tracks at rest: the moved
+    // piece must start a track.
+    auto shown = std::make_unique<End>();
+    *shown = *start;
+    int moves = 0, withTrack = 0;
+    while (!started) std::this_thread::yield();
+    out.toNormal();
+    for (int n = 0; n < 5000; ++n) {
+        const int side = sideToAct(*shown);
+        Action a{};
+        if (side < 0 || !sampleAction(*shown, side, dice.state, a)) break;
+        for (Piece& p : shown->game.pieces) p.keyCount = 0;
+        applyAction(*shown, side, a);
+        if (a.letter == 'M') {
+            ++moves;
+            if (shown->game.pieces[a.n[0]].keyCount > 0) ++withTrack;
+        }
+        if (isMatchOver(shown->game)) *shown = *start;
+    }
+    out.restore();
+    stop = true;
+    playouts.join();
+    EXPECT_FALSE(leanPushed);
+    EXPECT_GT(moves, 100);
+    EXPECT_EQ(withTrack, moves);
 }
 
 }  // namespace
