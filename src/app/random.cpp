@@ -10,9 +10,9 @@
 
 void seedRandomFromClock(Random& rng, uint32_t ticks) { rng.state = ticks; }
 
-void seedRandom(Random& rng, int32_t seed) {
+void seedRandom(Random& rng, int32_t seed, bool quiet) {
     rng.state = static_cast<uint32_t>(seed);
-    std::printf("Srand:%d\n", seed);
+    if (!quiet) std::printf("Srand:%d\n", seed);
 }
 
 int32_t nextRandom(Random& rng) {
@@ -20,9 +20,9 @@ int32_t nextRandom(Random& rng) {
     return static_cast<int32_t>((rng.state / 65536u) % 32768u);
 }
 
-int32_t randomBelow(Random& rng, int32_t n) {
+int32_t randomBelow(Random& rng, int32_t n, bool quiet) {
     if (n <= 0) n = 1;  // a bound of 0 is taken as 1; a negative one too
     int32_t r = nextRandom(rng) % n;
-    std::printf("Rand...%d (%d)\n", r, n);
+    if (!quiet) std::printf("Rand...%d (%d)\n", r, n);
     return r;
 }

@@ -12,6 +12,8 @@ struct Random {
 constexpr int32_t kRandomMax = 32767;
 
 void seedRandomFromClock(Random& rng, uint32_t ticks);  // prints nothing
-void seedRandom(Random& rng, int32_t seed);             // prints "Srand:%d\n"
-int32_t nextRandom(Random& rng);                        // 0 .. 32767, prints nothing
-int32_t randomBelow(Random& rng, int32_t n);            // prints "Rand...%d (%d)\n"
+// The draws of a search's playouts are the same numbers, only unprinted:
+// quiet leaves out the line.
+void seedRandom(Random& rng, int32_t seed, bool quiet = false);   // prints "Srand:%d\n"
+int32_t nextRandom(Random& rng);                                  // 0 .. 32767, prints nothing
+int32_t randomBelow(Random& rng, int32_t n, bool quiet = false);  // prints "Rand...%d (%d)\n"

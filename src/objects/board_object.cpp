@@ -191,11 +191,11 @@ bool regionAppend(Board& b, int region, int piece) {
     return true;
 }
 
-bool regionInsertRandom(Board& b, int region, int piece, Random& rng) {
+bool regionInsertRandom(Board& b, int region, int piece, Random& rng, bool quiet) {
     Region* r = regionAt(b, region, "insert");
     // Refused before the draw, so a refusal leaves the generator where it was.
     if (!r || !validPiece(piece, "insert") || !hasRoom(*r, region, "insert")) return false;
-    int slot = randomBelow(rng, r->pieceCount + 1);
+    int slot = randomBelow(rng, r->pieceCount + 1, quiet);
     insertChecked(*r, piece, slot);
     return true;
 }

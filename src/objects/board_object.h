@@ -123,7 +123,7 @@ int regionOwner(const Board& b, int region);                 // side of entry 0,
 bool regionInsertAt(Board& b, int region, int piece, int slot);  // false (and a report) when full
 bool regionAppend(Board& b, int region, int piece);
 struct Random;
-bool regionInsertRandom(Board& b, int region, int piece, Random& rng);
+bool regionInsertRandom(Board& b, int region, int piece, Random& rng, bool quiet = false);  // quiet: the draw unprinted
 bool regionRemove(Board& b, int region, int piece);          // "Oh No!!!" when missing
 bool regionSwap(Board& b, int region, int pieceA, int pieceB);  // "oh No!" when missing
 int slotOf(const Board& b, int piece);                       // 0 when off the board or missing

@@ -61,6 +61,7 @@ bool isListed(const Board& b, int region, int piece) {
 // Every piece of the region, in slot order, moves to the region's centre;
 // with a positive duration the move is animated.
 void toCentre(Board& b, int region, double duration) {
+    if (drawingSkipped()) return;
     Region& r = b.regions[region];
     for (int k = 0; k < listedCount(r); ++k) {
         Piece* p = pieceInSlot(b, r, k);
@@ -126,7 +127,7 @@ bool slotOffset(int count, bool upperHalf, int slot, double& dx, double& dy) {
 }
 
 void layoutRegion(Board& b, int region, bool animate) {
-    if (!validRegion(region)) return;
+    if (!validRegion(region) || drawingSkipped()) return;
     Region& r = b.regions[region];
     int count = listedCount(r);
     for (int k = 0; k < count; ++k) {

@@ -17,9 +17,18 @@ constexpr double kLifted = -70;
 
 bool isOwn(const BoardObject& o, int localSide) { return o.side == localSide; }
 
+thread_local bool gSkipDrawing = false;
+
 }  // namespace
 
+SkipDrawing::SkipDrawing(bool skip) : saved_(gSkipDrawing) { gSkipDrawing = skip || saved_; }
+
+SkipDrawing::~SkipDrawing() { gSkipDrawing = saved_; }
+
+bool drawingSkipped() { return gSkipDrawing; }
+
 void pushKey(BoardObject& o, double d) {
+    if (gSkipDrawing) return;
     if (o.keyCount <= 0) {
         // An idle object first settles at its target, and that pose is where
         // the new segment starts.

@@ -3,6 +3,24 @@
 
 #include "objects/board_object.h"
 
+// Drawing left out on this thread while a lean end's rules run (a search's
+// copy of a match, which nothing draws): pushKey and the layouts of
+// region_slots then change nothing, and the rest of every operation, the
+// rule state, is carried out as always. applyAction holds one for each
+// action of a lean end; a search on another thread leaves the window's
+// drawing alone.
+class SkipDrawing {
+public:
+    explicit SkipDrawing(bool skip);
+    ~SkipDrawing();
+    SkipDrawing(const SkipDrawing&) = delete;
+    SkipDrawing& operator=(const SkipDrawing&) = delete;
+
+private:
+    bool saved_;
+};
+bool drawingSkipped();
+
 // Appends a segment of d seconds (dropped when 15 keyframes are in use).
 void pushKey(BoardObject& o, double d);
 // Computes current from the track at the shared clock's time.

@@ -34,15 +34,6 @@ bool parseNumber(const char*& p, int32_t& value) {
 
 }  // namespace
 
-Action makeAction(char letter, int a, int b, int c) {
-    Action x;
-    x.letter = letter;
-    x.n[0] = a;
-    x.n[1] = b;
-    x.n[2] = c;
-    return x;
-}
-
 bool isActionLetter(char c) { return c != '\0' && std::strchr("AMCScEXKskHPGWRVuU", c) != nullptr; }
 
 bool isCatalogueLetter(char c) { return c != '\0' && std::strchr("AMCScE!XKskHPGWRVuU?$", c) != nullptr; }

@@ -17,7 +17,8 @@ struct Action {
     int32_t n[kActionNumbers];
 };
 
-Action makeAction(char letter, int a = 0, int b = 0, int c = 0);
+// Inline: the list of legal actions builds about a thousand candidates.
+inline Action makeAction(char letter, int a = 0, int b = 0, int c = 0) { return Action{letter, {a, b, c}}; }
 inline bool sameAction(const Action& x, const Action& y) {
     return x.letter == y.letter && x.n[0] == y.n[0] && x.n[1] == y.n[1] && x.n[2] == y.n[2];
 }

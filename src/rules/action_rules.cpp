@@ -10,6 +10,7 @@
 #include "app/console.h"
 #include "objects/legality.h"
 #include "objects/region_slots.h"
+#include "objects/tracks.h"
 #include "rules/cards.h"
 #include "rules/combat.h"
 #include "rules/phases.h"
@@ -44,8 +45,6 @@ bool side1OptionsOpen(const Game& g, int side) {
     if (g.phase == kPhaseSide1Choice) return true;
     return g.phase == kPhaseCombatCards && g.cardChoice[1] == -1 && !g.cardRechoice;
 }
-
-bool matchOver(const Game& g) { return g.phase == kPhaseAcknowledge && g.pauseReason == kPauseMatchEnd; }
 
 const char* checkMove(const Game& g, int s, const Action& a) {
     int p = a.n[0], r = a.n[1], slot = a.n[2];
@@ -187,7 +186,7 @@ const char* checkAction(const End& e, int s, const Action& a) {
         if (a.n[0] != own || g.phase != kPhaseSetup || g.done[s]) return kNotNow;
         return setupComplete(g, s) ? nullptr : kNotNow;
     }
-    case 'V': return isPlaying(g) && !matchOver(g) ? nullptr : kNotNow;
+    case 'V': return isPlaying(g) && !isMatchOver(g) ? nullptr : kNotNow;
     case 'u':
         // The grant would take the match back to this side's snapshot, so the
         // request needs a snapshot this match has really taken.
@@ -202,6 +201,7 @@ const char* checkAction(const End& e, int s, const Action& a) {
 }
 
 void applyAction(End& e, int s, const Action& a) {
+    const SkipDrawing drawing(e.lean);
     Game& g = e.game;
     const bool local = s == e.localSide;
     const int* n = a.n;

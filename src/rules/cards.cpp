@@ -9,6 +9,7 @@
 #include "objects/tracks.h"
 #include "rules/combat.h"
 #include "rules/phases.h"
+#include "rules/rule_copy.h"
 
 namespace {
 
@@ -72,10 +73,11 @@ void chooseCombatCard(End& e, int s, int c) {
     }
     const int o = 1 - s;
     // Undo goes back to the moment before the first card of this fight.
-    if (g.cardChoice[o] < 0)
-        std::memcpy(&e.snapshots[s], &g, sizeof(Game));
+    const Game& undoTo = g.cardChoice[o] < 0 ? g : e.snapshots[o];
+    if (e.lean)
+        copyRuleState(e.snapshots[s], undoTo);
     else
-        std::memcpy(&e.snapshots[s], &e.snapshots[o], sizeof(Game));
+        std::memcpy(&e.snapshots[s], &undoTo, sizeof(Game));
 
     if (g.phase == kPhaseSide1Choice) {
         g.phase = kPhaseCombatCards;

@@ -165,7 +165,7 @@ bool sendHomewardBack(End& e) {
     // (restarted from the match seed, ten draws thrown away); both ends make
     // the same draws from then on, so they agree without a restart here.
     two.opponent = -1;
-    regionInsertRandom(g, kHomewardRegion, kPieceHomeward, e.rng);
+    regionInsertRandom(g, kHomewardRegion, kPieceHomeward, e.rng, e.lean);
     two.region = kHomewardRegion;
     if (e.localSide != 0) {
         // Back among its own pieces it turns face down, so the watcher cannot

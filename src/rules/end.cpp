@@ -40,6 +40,6 @@ const char* endText(const End& e, int entry) {
 }
 
 void endLogSystem(End& e, const char* text) {
-    if (e.quietLog) return;
+    if (e.quietLog || e.lean) return;
     addLogLine(e.console, text, kLogSystem);
 }

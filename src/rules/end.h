@@ -58,6 +58,11 @@ struct End {
     // While the ordering takes actions back and applies them again, the log
     // stays as the player already read it.
     bool quietLog;
+    // A search's copy of the match: the same operations leave out what only
+    // serves the screen and the diagnostics (tracks and layouts, the cursor,
+    // log lines, the lines of the random draws, whole-record snapshots), and
+    // the rule state comes out exactly as in the match.
+    bool lean;
 };
 
 // Zeroes the end and sets what must hold before the program entry: the
@@ -74,5 +79,6 @@ void endExit(End& e, int status);
 
 // Text of a GameText entry, or "" without texts.
 const char* endText(const End& e, int entry);
-// Adds a system line (kind 2) to the end's message log (not while quietLog).
+// Adds a system line (kind 2) to the end's message log (not while quietLog,
+// nor on a lean end).
 void endLogSystem(End& e, const char* text);

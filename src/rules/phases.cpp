@@ -7,6 +7,7 @@
 #include "app/random.h"
 #include "objects/tracks.h"
 #include "rules/combat.h"
+#include "rules/rule_copy.h"
 #include "rules/setup.h"
 
 namespace {
@@ -22,6 +23,7 @@ bool validSide(int side) { return side == 0 || side == 1; }
 // Turns the opponent's pieces face down and straightens the own ones, so that
 // whatever revealed an enemy piece during a turn is forgotten at its end.
 void coverRemotePieces(End& e) {
+    if (e.lean) return;
     Game& g = e.game;
     for (int i = 0; i < kPieceCount; ++i) {
         Piece& p = g.pieces[i];
@@ -145,6 +147,7 @@ bool isMyAction(const End& e) {
 }
 
 void updateCursor(End& e) {
+    if (e.lean) return;
     bool mine = isMyAction(e);
     int kind;
     if (e.game.phase == kPhaseAcknowledge)
@@ -175,6 +178,8 @@ bool isPlaying(const Game& g) {
     return g.phase != kPhaseSetup && g.phase != kPhaseChooseSide && g.phase != kPhaseWaitForStart;
 }
 
+bool isMatchOver(const Game& g) { return g.phase == kPhaseAcknowledge && g.pauseReason == kPauseMatchEnd; }
+
 bool undoAvailable(const End& e, int side) {
     if (!validSide(side)) return false;
     return isPlaying(e.game) && e.snapshots[side].undoAllowed != 0;
@@ -186,6 +191,7 @@ void clearSelection(End& e) {
 }
 
 void hideLostPieces(End& e) {
+    if (e.lean) return;
     Game& g = e.game;
     for (int i = 0; i < kPieceCount; ++i) {
         if (g.pieces[i].region != -1) continue;
@@ -203,7 +209,7 @@ void endTurn(End& e) {
         g.currentSide = 1 - g.currentSide;
         clearSelection(e);
         coverRemotePieces(e);
-        deselectBoardPieces(g);
+        if (!e.lean) deselectBoardPieces(g);
     } else {
         // The extra move of card 20 has been made: the same side moves again.
         spendCard(g.cards[20]);
@@ -219,7 +225,12 @@ void endTurn(End& e) {
     g.substituted = 0;
     g.piece7Ready = 1;
     for (Region& r : g.regions) r.shuffled = false;
-    if (validSide(g.currentSide)) e.snapshots[g.currentSide] = g;
+    if (validSide(g.currentSide)) {
+        if (e.lean)
+            copyRuleState(e.snapshots[g.currentSide], g);
+        else
+            e.snapshots[g.currentSide] = g;
+    }
     updateCursor(e);
 }
 
@@ -238,7 +249,7 @@ void acknowledge(End& e, int side) {
         afterCombat(e);
         break;
     case kPauseAmbush:
-        if (e.localSide == 1) {
+        if (e.localSide == 1 && !e.lean) {
             coverRemotePieces(e);
             deselectBoardPieces(g);
         }
@@ -298,7 +309,7 @@ void chooseSide(End& e, int who, int button) {
     else if (mine == 1 && theirs == 0)
         local = 0;
     else if (mine == 2 && theirs == 2)
-        local = randomBelow(e.rng, 2);
+        local = randomBelow(e.rng, 2, e.lean);
     else {
         g.cardChoice[0] = -1;
         g.cardChoice[1] = -1;
@@ -336,7 +347,7 @@ void concede(End& e, int winner) {
     if (!validSide(winner)) return;
     // A match that is not being played, or is already over, has no one left
     // to concede; counting it again would score one match twice.
-    if (!isPlaying(g) || (g.phase == kPhaseAcknowledge && g.pauseReason == kPauseMatchEnd)) {
+    if (!isPlaying(g) || isMatchOver(g)) {
         std::printf("concede: no match to concede\n");
         return;
     }
@@ -350,6 +361,12 @@ void restoreSnapshot(End& e, int side) {
     // that is not being played has nothing to take back.
     if (snapshot.pieces[0].kind != kKindPiece || !isPlaying(e.game)) {
         std::printf("restoreSnapshot: no position to restore for side %d\n", side);
+        return;
+    }
+    if (e.lean) {
+        copyRuleState(e.game, snapshot);
+        e.snapshots[1 - side].undoAllowed = 0;
+        e.selected = -1;
         return;
     }
     e.game = snapshot;

@@ -12,6 +12,7 @@ void updateCursor(End& e);
 const char* statusText(const End& e);
 const char* scoreText(End& e);          // formatted into e.scoreBuffer
 bool isPlaying(const Game& g);
+bool isMatchOver(const Game& g);        // the pause after a victory or a concession
 bool undoAvailable(const End& e, int side);
 void endTurn(End& e);
 void acknowledge(End& e, int side);

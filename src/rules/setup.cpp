@@ -52,8 +52,8 @@ bool setupComplete(const Game& g, int side) {
 }  // namespace
 
 void reseedMatch(End& e, int discardedDraws) {
-    seedRandom(e.rng, e.game.matchSeed);
-    for (int i = 0; i < discardedDraws; ++i) randomBelow(e.rng, 10);
+    seedRandom(e.rng, e.game.matchSeed, e.lean);
+    for (int i = 0; i < discardedDraws; ++i) randomBelow(e.rng, 10, e.lean);
 }
 
 void initGame(End& e) {
@@ -87,7 +87,7 @@ void initGame(End& e) {
     }
     // Drawn from this end's own stream: only the server's value is ever used,
     // and it reaches the client with the start of every match.
-    g.matchSeed = randomBelow(e.rng, 1024);
+    g.matchSeed = randomBelow(e.rng, 1024, e.lean);
     // No white flash over the window until an undo is granted.
     g.undoFlash.keyCount = 0;
     g.undoFlash.target.brightness = 0;
@@ -96,6 +96,7 @@ void initGame(End& e) {
 void buildBoard(End& e) {
     Game& g = e.game;
     applyRegionTable(g);
+    if (e.lean) return;
     for (int r = 0; r < kRegionCount; ++r) layoutRegion(g, r, false);
     for (int r = kMiddleRowFirst; r <= kMiddleRowLast; ++r) setColour(g.regions[r], 0.1, 0.6, 0.0);
 }
@@ -321,11 +322,13 @@ void startNewGame(End& e) {
     placeAtHome(e);
     buildBoard(e);
     layoutCards(e);
-    resetSideButtons(e);
-    for (int i = 0; i < kCardCount; ++i) g.cards[i].visible = false;
-    g.faceDownCard.visible = false;
-    for (int i = 0; i < kButtonCount; ++i) g.buttons[i].visible = false;
-    layoutRoster(e);
+    if (!e.lean) {
+        resetSideButtons(e);
+        for (int i = 0; i < kCardCount; ++i) g.cards[i].visible = false;
+        g.faceDownCard.visible = false;
+        for (int i = 0; i < kButtonCount; ++i) g.buttons[i].visible = false;
+        layoutRoster(e);
+    }
     layoutSetupArea(e);
     g.done[0] = 0;
     g.done[1] = 0;
@@ -386,7 +389,7 @@ void placePiece(End& e, int piece, int region, int slot) {
     for (int i = firstPiece(side); i < firstPiece(side) + kPiecesPerSide; ++i) {
         Piece& q = g.pieces[i];
         if (q.region >= 0) continue;
-        if (!regionInsertRandom(g, home, i, e.rng)) continue;
+        if (!regionInsertRandom(g, home, i, e.rng, e.lean)) continue;
         q.region = home;
         if (g.piecesToPlace[side] > 0) --g.piecesToPlace[side];
     }
@@ -488,6 +491,7 @@ void beginPlay(End& e) {
     e.snapshots[1].undoAllowed = 0;
     g.undoAllowed = 1;
     endTurn(e);
+    if (e.lean) return;
     int cx, cy;
     boardCentre(g, cx, cy);
     std::printf("%d %d %d\n", cx, cy, boardSize(g));
