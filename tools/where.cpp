@@ -3,7 +3,9 @@
 // Usage: where <saga.dat> <choose|setup> <localSide> <width> <height>
 // Lays a match out exactly as the game does for that phase and local side,
 // then prints one line per object: "<kind> <index> <x> <y>" in window pixels
-// (y from the top, as the mouse reports it).
+// (y from the top, as the mouse reports it). After them come the places of
+// the pieces inside a region: "slot <region> <count> <k> <x> <y>" is where
+// the piece in list entry k stands while the region holds count pieces.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +13,7 @@
 
 #include "app/clock.h"
 #include "data/data_file.h"
+#include "objects/region_slots.h"
 #include "render/camera.h"
 #include "rules/phases.h"
 #include "rules/setup.h"
@@ -45,5 +48,17 @@ int main(int argc, char** argv) {
     for (int b = 0; b < kButtonCount; ++b) print(*e, "button", b, e->game.buttons[b], w, h);
     for (int p = 0; p < kPieceCount; ++p) print(*e, "piece", p, e->game.pieces[p], w, h);
     for (int r = 0; r < kRegionCount; ++r) print(*e, "region", r, e->game.regions[r], w, h);
+    for (int r = 0; r < kRegionCount; ++r) {
+        const Region& region = e->game.regions[r];
+        for (int count = 1; count <= kRegionSlots; ++count) {
+            for (int k = 0; k < count; ++k) {
+                double dx = 0, dy = 0, px = 0, py = 0;
+                if (!slotOffset(count, region.upperHalf, k, dx, dy)) continue;
+                if (boardToWindow(e->game, side, w, h, region.target.x + dx, region.target.y + dy, region.target.z,
+                                  px, py))
+                    std::printf("slot %d %d %d %d %d\n", r, count, k, static_cast<int>(px), static_cast<int>(py));
+            }
+        }
+    }
     return 0;
 }
