@@ -194,14 +194,16 @@ int main(int argc, char** argv) {
     const std::string only = argc > 3 ? argv[3] : "";
     if (!(seconds > 0) || seconds > 600 || argc > 4 ||
         (only != "" && only != "plain" && only != "list" && only != "sample")) {
-        std::fprintf(stderr, "usage: %s [seconds per measurement, up to 600] [saga.dat] [plain|list|sample]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [seconds per measurement, up to 600] [saga.dat] [plain|list|sample]\n",
+                     argv[0]);
         return 2;
     }
     static GameText texts;
     auto start = std::make_unique<End>();
 
     // The rules print their random draws and diagnostics on standard output,
-    // as in a match; the figures go to standard error meanwhile.
+    // as in a match: they go to /dev/null, and the figures are printed once
+    // standard output is back.
     std::fflush(stdout);
     const int saved = dup(1);
     const int null = open("/dev/null", O_WRONLY);
