@@ -14,11 +14,13 @@
 //           listLegalActions
 //   sample  the search copy, the lean rules and sampleAction
 // and the cost of one copy of each kind. A way named as the third argument
-// is measured alone (for a profiler).
+// is measured alone (for a profiler). Times are the thread's processor
+// time, so that other work on a shared machine counts as little as it can.
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <time.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -40,9 +42,13 @@ namespace {
 constexpr int kActionBound = 2000;     // a playout that has not ended by then is cut off
 constexpr uint32_t kClockSeed = 4242;  // the server's own stream, which draws the match seed
 
-using Clock = std::chrono::steady_clock;
+constexpr int kBatch = 16;             // playouts between two looks at the clock
 
-double secondsSince(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
+}
 
 void play(End& e, int side, const Action& a) {
     const char* why = checkAction(e, side, a);
@@ -97,7 +103,7 @@ struct Figures {
     long conceded = 0;     // ended by a concession (a side left with nothing but cycling)
     long actions = 0;
     double seconds = 0;
-    double copySeconds = 0;
+    double copyMicroseconds = 0;  // one copy, measured alone
 };
 
 // One playout from the copy in e; the number of actions applied.
@@ -130,14 +136,12 @@ Figures measure(const End& start, Way way, double seconds) {
         *work = start;
     else
         prepareSearchEnd(*work, start);
-    const Clock::time_point t0 = Clock::now();
-    while (secondsSince(t0) < seconds) {
-        const Clock::time_point c0 = Clock::now();
+    const double t0 = cpuSeconds();
+    while (f.playouts % kBatch != 0 || cpuSeconds() - t0 < seconds) {
         if (way == Way::kPlain)
             *work = start;
         else
             copySearchEnd(*work, start);
-        f.copySeconds += secondsSince(c0);
         bool ended = false, conceded = false;
         const int wonBefore = work->game.gamesWon[work->localSide];
         f.actions += playOut(*work, way, rng, ended, conceded);
@@ -150,7 +154,7 @@ Figures measure(const End& start, Way way, double seconds) {
             if (conceded) ++f.conceded;
         }
     }
-    f.seconds = secondsSince(t0);
+    f.seconds = cpuSeconds() - t0;
     return f;
 }
 
@@ -159,7 +163,7 @@ double copyMicroseconds(const End& start, bool whole) {
     auto work = std::make_unique<End>();
     prepareSearchEnd(*work, start);
     const int copies = whole ? 2000 : 200000;
-    const Clock::time_point t0 = Clock::now();
+    const double t0 = cpuSeconds();
     for (int i = 0; i < copies; ++i) {
         if (whole)
             *work = start;
@@ -168,13 +172,13 @@ double copyMicroseconds(const End& start, bool whole) {
         // Keeps the copies from being folded into one.
         asm volatile("" : : "r"(work.get()) : "memory");
     }
-    return secondsSince(t0) * 1e6 / copies;
+    return (cpuSeconds() - t0) * 1e6 / copies;
 }
 
 void report(const char* name, const Figures& f) {
     const double perSecond = f.playouts / f.seconds;
     const double perPlayout = f.playouts ? static_cast<double>(f.actions) / f.playouts : 0;
-    const double actionSeconds = f.seconds - f.copySeconds;
+    const double actionSeconds = f.seconds - f.playouts * f.copyMicroseconds * 1e-6;
     const double percent = f.playouts ? 100.0 / f.playouts : 0.0;
     std::printf("%-7s %9.0f playouts/s  %6.1f actions/playout  %7.3f us/action  (%ld playouts in %.1f s)\n", name,
                 perSecond, perPlayout, f.actions ? actionSeconds * 1e6 / f.actions : 0.0, f.playouts, f.seconds);
@@ -190,14 +194,16 @@ int main(int argc, char** argv) {
     const std::string only = argc > 3 ? argv[3] : "";
     if (!(seconds > 0) || seconds > 600 || argc > 4 ||
         (only != "" && only != "plain" && only != "list" && only != "sample")) {
-        std::fprintf(stderr, "usage: %s [seconds per measurement, up to 600] [saga.dat] [plain|list|sample]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [seconds per measurement, up to 600] [saga.dat] [plain|list|sample]\n",
+                     argv[0]);
         return 2;
     }
     static GameText texts;
     auto start = std::make_unique<End>();
 
     // The rules print their random draws and diagnostics on standard output,
-    // as in a match; the figures go to standard error meanwhile.
+    // as in a match: they go to /dev/null, and the figures are printed once
+    // standard output is back.
     std::fflush(stdout);
     const int saved = dup(1);
     const int null = open("/dev/null", O_WRONLY);
@@ -216,6 +222,9 @@ int main(int argc, char** argv) {
     if (all || only == "sample") sample = measure(*start, Way::kSample, seconds);
     const double wholeCopy = copyMicroseconds(*start, true);
     const double searchCopy = copyMicroseconds(*start, false);
+    plain.copyMicroseconds = wholeCopy;
+    list.copyMicroseconds = searchCopy;
+    sample.copyMicroseconds = searchCopy;
     std::fflush(stdout);
     dup2(saved, 1);
     close(null);

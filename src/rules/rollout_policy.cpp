@@ -25,7 +25,9 @@ constexpr uint32_t kStateWhenZero = 0x9e3779b9u;
 int firstPiece(int side) { return side * kPiecesPerSide; }
 int firstCard(int side) { return side * kCardsPerSide; }
 
-int below(uint32_t& state, int n) { return n <= 1 ? 0 : static_cast<int>(rolloutRandom(state) % static_cast<uint32_t>(n)); }
+int below(uint32_t& state, int n) {
+    return n <= 1 ? 0 : static_cast<int>(rolloutRandom(state) % static_cast<uint32_t>(n));
+}
 
 bool legal(const End& e, int side, const Action& a) { return checkAction(e, side, a) == nullptr; }
 
