@@ -145,17 +145,23 @@ slot_at() {   # run side region n k -> "x y"
   "$WHERE" "$1/saga.dat" setup "$2" 500 500 | awk -v r="$3" -v n="$4" -v k="$5" \
     '$1 == "slot" && $2 == r && $3 == n && $4 == k { print $5, $6 }'
 }
-# Waits until the tap has passed nothing for a while and the server has
-# answered every client action; false after about 20 s.
+# Waits until both ends have settled: the server has answered every client
+# action, each end has printed as many digests as the other and sent each
+# of them, and the tap has passed nothing for a while. False after about 20 s.
 wait_quiet() {
-  local size last=-1 still=0 sent acked
+  local size last=-1 still=0 sent acked ds dc
   for _ in $(seq 200); do
     size=$(wc -l <"$tap_log")
     if [ "$size" = "$last" ]; then still=$((still + 1)); else still=0; fi
     last=$size
     sent=$(grep -c '^c>s #o ' "$tap_log")
     acked=$(grep '^s>c #a ' "$tap_log" | tail -n1 | awk '{ print $3 }')
-    [ "$still" -ge 12 ] && [ "${acked:-0}" = "$sent" ] && return 0
+    ds=$(digest_count "$server_run")
+    dc=$(digest_count "$client_run")
+    if [ "$still" -ge 6 ] && [ "${acked:-0}" = "$sent" ] && [ "$ds" = "$dc" ] &&
+      [ "$(grep -c '^s>c #d ' "$tap_log")" = "$ds" ] && [ "$(grep -c '^c>s #d ' "$tap_log")" = "$dc" ]; then
+      return 0
+    fi
     sleep 0.1
   done
   return 1
@@ -242,7 +248,9 @@ crossings=0
 withdrawn=0
 granted=0
 moved=0
+play_started=$(now_ms)
 for round in $(seq "$ROUNDS"); do
+  round_started=$(now_ms)
   if [ "$side_to_move" -eq 0 ]; then
     rr=$client_run; xr=$xc; gr=$server_run; xg=$xs; bx=$ux; by=$uy; rdir="c>s"; gdir="s>c"
   else
@@ -278,18 +286,17 @@ for round in $(seq "$ROUNDS"); do
   click "$xr" "$sx" "$sy"
   DISPLAY=$xr xdotool mousemove "$dx" "$dy"
   DISPLAY=$xg xdotool mousemove "$bx" "$by"
-  sleep 0.4
+  sleep 0.25
   # The move and the grant at the same moment.
   ( DISPLAY=$xr xdotool click 1 ) &
   first=$!
   ( DISPLAY=$xg xdotool click 1 ) &
   wait "$first" $!
-  sleep 0.2
   wait_quiet || fail "round $round: the two ends did not settle"
 
   # Whatever came first, the offer is over on the granter's screen.
   DISPLAY=$xg xdotool mousemove 490 490
-  sleep 0.3
+  sleep 0.15
   shot "$xg" "$gr/after.png"
   read -r r g b < <(mean_at "$gr/after.png" "$bx" "$by")
   [ $((r - b)) -lt 10 ] || fail "round $round: the undo button stayed on the granter's screen (colour $r $g $b)"
@@ -341,7 +348,7 @@ for round in $(seq "$ROUNDS"); do
   [ "$move_sent" -eq 1 ] && [ "$grant_sent" -eq 1 ] && [ "$crossed" -eq 0 ] &&
     fail "round $round: both the move and the grant went out, yet no line crossed"
   [ "$crossed" -eq 1 ] && crossings=$((crossings + 1)) && outcome="$outcome, crossed"
-  echo "round $round: side $side_to_move asks, $from -> $to: ${outcome#, }"
+  echo "round $round: side $side_to_move asks, $from -> $to: ${outcome#, } ($(( $(now_ms) - round_started )) ms)"
   if [ "$move_sent" -eq 1 ]; then
     moved=$((moved + 1))
     move_landed
@@ -381,7 +388,7 @@ fi
 [ "$crossings" -ge 1 ] || fail "no round crossed: the two clicks never met"
 echo "crossing rounds: $crossings, grants withdrawn: $withdrawn, undos granted: $granted, moves: $moved of $ROUNDS rounds"
 echo "digest lines: $(digest_count "$server_run") on each end, all equal"
-echo "time: $(( ($(now_ms) - started) / 1000 )) s"
+echo "time: $(( ($(now_ms) - started) / 1000 )) s, of which $(( (play_started - started) / 1000 )) s to start play"
 
 DISPLAY=$xc xdotool mousemove 250 250 sleep 0.2 key Escape
 wait_exit "$client"; status=$EXIT_STATUS
