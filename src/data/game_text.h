@@ -33,6 +33,8 @@ enum GameTextEntry {
     kTextPhaseFirst = 17,
     kTextActionWithdrawn = 41,   // the player's action crossed the opponent's and could not stand
     kTextOutOfSync = 42,         // the two copies of the match differ
+    kTextComputerConcedes = 43,  // the computer player's chat line as it concedes
+    kTextComputerNoUndo = 44,    // its chat line when it does not grant an undo
     kTextEntriesInUse            // one past the last entry the game uses
 };
 

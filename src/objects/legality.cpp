@@ -157,6 +157,11 @@ void applyRegionTable(Board& b) {
     }
 }
 
+int regionRow(int region) {
+    if (region < 0 || region >= kRegionCount) return -1;
+    return kRegionTable[region].row;
+}
+
 int setupQuota(int region, int side) {
     if (side == 0) {
         if (region == 15) return 4;

@@ -9,6 +9,8 @@ void setRegion(Region& r, int next0, int next1, int next2, int prev0, int prev1,
 // Numbers the regions and applies the whole region table (no layout).
 void applyRegionTable(Board& b);
 int setupQuota(int region, int side);
+// The row of a region: 0 for side 1's home at the top, 6 for side 0's at the bottom.
+int regionRow(int region);
 
 bool canPlace(const Board& b, int piece, int region);
 bool canMove(const Board& b, int piece, int region);
