@@ -20,4 +20,6 @@ read -r _ _ wins _ _ _ unfinished _ total _ <<<"$last"
 total=${total%;}
 [ "$total" = "$matches" ] || { echo "FAIL: $total of $matches matches played"; exit 1; }
 [ $((wins * 100)) -ge $((matches * 90)) ] || { echo "FAIL: bot2 won only $wins of $matches"; exit 1; }
+# More matches, the weakest search against the baseline: nothing refused.
+./warboard-arena -n:200 -a:bot1 -b:greedy -i:20 -s:9 >/dev/null || { echo "FAIL: refused lines or decisions between bot1 and greedy"; exit 1; }
 echo "short arena: bot2 won $wins of $matches against random ($unfinished unfinished)"

@@ -3,6 +3,11 @@
 # one that has played them leaves, and both end with status 0.
 source "$(dirname "$0")/lib.sh"
 PORT=$(free_port)
+make_run_dir; usage_run=$RUN
+# A wrong option: the bot's own usage text and status 255.
+(cd "$usage_run" && ./warboard-bot -x >usage.txt 2>&1); status=$?
+[ "$status" -eq 255 ] || fail "a wrong option ended with $status"
+grep -qF "Usage: warboard-bot" "$usage_run/usage.txt" || fail "no usage text for a wrong option"
 make_run_dir; server_run=$RUN
 make_run_dir; client_run=$RUN
 
