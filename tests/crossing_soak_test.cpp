@@ -18,6 +18,8 @@ using harness::kOrdered;
 using harness::kServer;
 using harness::RandomPlayer;
 using harness::TwoEnds;
+using harness::lastLines;
+using harness::scoreTotal;
 
 namespace {
 
@@ -32,20 +34,6 @@ struct CrossingStats {
     long undoGrants = 0;
     std::string failure;
 };
-
-int scoreTotal(const End& e) {
-    return e.game.gamesWon[0] + e.game.gamesWon[1] + e.game.gamesLost[0] + e.game.gamesLost[1];
-}
-
-std::string lastLines(const TwoEnds& h) {
-    std::string out;
-    for (int i = 0; i < 2; ++i) {
-        out += i == kServer ? " server sent:" : " client sent:";
-        size_t n = h.sentBy[i].size();
-        for (size_t k = n > 8 ? n - 8 : 0; k < n; ++k) out += " \"" + h.sentBy[i][k] + "\"";
-    }
-    return out;
-}
 
 // The end that clicks next: mostly one whose player may act, now and then
 // the other (a click out of turn must change nothing).
@@ -98,7 +86,7 @@ void playMatches(uint32_t seed, int matches, CrossingStats& stats) {
 
         if (!h.problems.empty()) {
             stats.failure = "seed " + std::to_string(seed) + ", match " + std::to_string(lastTotal + 1) + ": " +
-                            h.problems.front() + lastLines(h);
+                            h.problems.front() + lastLines(h, 8);
             return;
         }
         if (scoreTotal(h.server()) != lastTotal) {
@@ -118,7 +106,7 @@ void playMatches(uint32_t seed, int matches, CrossingStats& stats) {
             h.settle();
             stats.failure = "seed " + std::to_string(seed) + ": no progress in phase " +
                             std::to_string(h.server().game.phase) + "/" + std::to_string(h.client().game.phase) +
-                            lastLines(h);
+                            lastLines(h, 8);
             return;
         }
     }

@@ -17,6 +17,8 @@ using harness::kClient;
 using harness::kServer;
 using harness::RandomPlayer;
 using harness::TwoEnds;
+using harness::lastLines;
+using harness::scoreTotal;
 
 namespace {
 
@@ -39,20 +41,6 @@ bool allLetters(const SoakStats& stats) {
     for (const char* c = kCatalogue; *c; ++c)
         if (stats.letters[static_cast<int>(*c)] == 0) return false;
     return true;
-}
-
-int scoreTotal(const End& e) {
-    return e.game.gamesWon[0] + e.game.gamesWon[1] + e.game.gamesLost[0] + e.game.gamesLost[1];
-}
-
-std::string lastLines(const TwoEnds& h) {
-    std::string out;
-    for (int i = 0; i < 2; ++i) {
-        out += i == kServer ? " server sent:" : " client sent:";
-        size_t n = h.sentBy[i].size();
-        for (size_t k = n > 6 ? n - 6 : 0; k < n; ++k) out += " \"" + h.sentBy[i][k] + "\"";
-    }
-    return out;
 }
 
 // The end whose player clicks next: one who may act, now and then the other

@@ -727,6 +727,22 @@ private:
     double purposeful_;
 };
 
+// Matches played on an end: won and lost, as either side.
+inline int scoreTotal(const End& e) {
+    return e.game.gamesWon[0] + e.game.gamesWon[1] + e.game.gamesLost[0] + e.game.gamesLost[1];
+}
+
+// The last few lines each end sent, for a failure's message.
+inline std::string lastLines(const TwoEnds& h, size_t count = 6) {
+    std::string out;
+    for (int i = 0; i < 2; ++i) {
+        out += i == kServer ? " server sent:" : " client sent:";
+        size_t n = h.sentBy[i].size();
+        for (size_t k = n > count ? n - count : 0; k < n; ++k) out += " \"" + h.sentBy[i][k] + "\"";
+    }
+    return out;
+}
+
 // The lines an end has sent since the last call, taken off its record.
 inline std::vector<std::string> takeSent(TwoEnds& h, int i) {
     std::vector<std::string> out = h.sentBy[i];
