@@ -261,16 +261,21 @@ double playout(End& e, int me, uint32_t& rng, long& actions) {
     return mine + theirs > 0 ? mine / (mine + theirs) : 0.5;
 }
 
-struct RootStats {
+}  // namespace
+
+// One action at the root of the search, with what the playouts gave it.
+struct SearchRoot {
     Action action;      // in the observation's form
     double value;
     int visits;
     int available;
 };
 
+namespace {
+
 bool searchAction(ComputerPlayer& p, const Observation& obs, const Action* legal, int n, Action& out) {
     const int me = obs.mySide;
-    static RootStats roots[kSearchRoots];
+    SearchRoot* roots = p.roots;
     int count = 0;
     for (int i = 0; i < n && count < kSearchRoots; ++i) {
         roots[count].action = observedForm(obs, *p.root, legal[i]);
@@ -308,7 +313,7 @@ bool searchAction(ComputerPlayer& p, const Observation& obs, const Action* legal
         int pick = usable[0];
         double best = -1;
         for (int k = 0; k < m; ++k) {
-            RootStats& r = roots[usable[k]];
+            SearchRoot& r = roots[usable[k]];
             ++r.available;
             double score = r.visits == 0 ? 1e9 + p.rng.unit()
                                          : r.value / r.visits + kExploration * std::sqrt(std::log(r.available) / r.visits);
@@ -349,6 +354,8 @@ void playerInit(ComputerPlayer& p, const PlayerSettings& settings, const End& bl
     p.root = new End();
     prepareSearchEnd(*p.work, blank);
     prepareSearchEnd(*p.root, blank);
+    p.legal = new Action[kMaxLegalActions];
+    p.roots = new SearchRoot[kSearchRoots];
     p.rng.state = settings.seed * 0x9E3779B97F4A7C15ull + 1;
     p.last = DecisionStats{0, 0, 0, -1};
 }
@@ -356,7 +363,11 @@ void playerInit(ComputerPlayer& p, const PlayerSettings& settings, const End& bl
 void playerFree(ComputerPlayer& p) {
     delete p.work;
     delete p.root;
+    delete[] p.legal;
+    delete[] p.roots;
     p.work = p.root = nullptr;
+    p.legal = nullptr;
+    p.roots = nullptr;
 }
 
 bool decide(ComputerPlayer& p, const Observation& obs, Action& out) {
@@ -376,7 +387,7 @@ bool decide(ComputerPlayer& p, const Observation& obs, Action& out) {
             out = makeAction('c');
             found = checkAction(*p.root, me, out) == nullptr;
         } else {
-            static Action legal[kMaxLegalActions];
+            Action* legal = p.legal;
             int n = legalActions(*p.root, me, legal);
             if (n > 0) {
                 switch (p.settings.kind) {

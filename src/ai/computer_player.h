@@ -31,11 +31,15 @@ struct DecisionStats {
     double winEstimate;      // of the chosen action, 0 to 1; -1 when no search ran
 };
 
+struct SearchRoot;
+
 struct ComputerPlayer {
     PlayerSettings settings;
     const End* blank;        // a record holding only the game's content
     End* work;               // scratch matches for the search (owned, made once)
     End* root;
+    Action* legal;           // scratch lists of the search, kMaxLegalActions each
+    SearchRoot* roots;
     SearchRandom rng;
     DecisionStats last;
 };
