@@ -54,6 +54,9 @@ void expectAgreement(TwoEnds& h) {
     EXPECT_EQ(0, h.server().order.divergences);
     EXPECT_EQ(0, h.client().order.divergences);
     EXPECT_EQ(h.server().order.turns, h.client().order.turns);
+    // The client keys its digests with the server's secret, not its own.
+    EXPECT_TRUE(h.client().order.keyFromServer);
+    EXPECT_EQ(h.server().order.digestKey, h.client().order.digestKey);
 }
 
 // The match goes on: the player to move makes a move and both ends follow.

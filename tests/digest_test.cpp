@@ -493,3 +493,17 @@ TEST(Digest, ComparisonFileHoldsTheDigestAndTheText) {
     EXPECT_FALSE(writeRuleStateFile(*e, "/dev/full"));
     capture.finish();
 }
+
+TEST(Digest, AKeyMakesADigestNobodyCanRecomputeWithoutIt) {
+    std::unique_ptr<End> e = makeEnd(true);
+    initGame(*e);
+    resetBoard(*e);
+    const uint64_t plain = ruleDigest(*e);
+    EXPECT_NE(plain, ruleDigest(*e, 1));
+    EXPECT_NE(ruleDigest(*e, 1), ruleDigest(*e, 2));
+    EXPECT_NE(ruleDigest(*e, 1), ruleDigest(*e, 1ull << 40));
+    EXPECT_EQ(ruleDigest(*e, 77), ruleDigest(*e, 77));
+    // The key does not stand in for the state: another state, another digest.
+    e->game.pieces[3].region = 7;
+    EXPECT_NE(ruleDigest(*e, 77), ruleDigest(*makeEnd(true), 77));
+}

@@ -122,7 +122,7 @@ public:
             h.exitProgram = &TwoEnds::hookExit;
             seedRandomFromClock(ends_[i]->rng, i == kServer ? serverSeed : clientSeed);
             initGame(*ends_[i]);
-            orderStart(*ends_[i], features);
+            orderStart(*ends_[i], features, serverSeed * 2654435761u + 11u);
         }
         // The connection is made: both ends lay out the board and open the
         // side choice.

@@ -49,7 +49,6 @@ void prepareEnd(End& e, bool server, const Board& board, const GameText& texts, 
     e.texts = &texts;
     seedRandomFromClock(e.rng, seed);
     initGame(e);
-    orderStart(e, 3);
 }
 
 }  // namespace
@@ -81,6 +80,8 @@ void runArena(const ArenaConfig& config, const Board& board, const GameText& tex
         prepareEnd(*ends[i], i == 0, board, texts, static_cast<uint32_t>(config.seed * 7919u + 31u * i + 5u));
         ends[i]->hooks.user = &links[i];
         ends[i]->hooks.sendLine = linkSend;
+        // Both announce the ordering and the digests; the server's key goes out first.
+        orderStart(*ends[i], 3, config.seed * 0x9E3779B97F4A7C15ull + 7u + static_cast<uint64_t>(i));
         resetBoard(*ends[i]);
         enterChooseSide(*ends[i]);
     }

@@ -15,7 +15,7 @@ bool matchOver(const Game& g) { return g.phase == kPhaseAcknowledge && g.pauseRe
 bool concedeMatch(ComputerEnd& c) {
     c.hopelessDecisions = 0;
     if (!submitAction(*c.end, makeAction('V'))) return false;
-    c.lastAction = makeAction('V');
+    c.lastAction = c.lastDecision = makeAction('V');
     ++c.concessions;
     sendChat(*c.end, endText(*c.end, kTextComputerConcedes));
     return true;
@@ -45,7 +45,7 @@ bool computerEndAct(ComputerEnd& c, double* decisionMs) {
         if (!c.answeredOffer) {
             c.answeredOffer = true;
             if (c.player.settings.level <= 1 && submitAction(e, makeAction('U'))) {
-                c.lastAction = makeAction('U');
+                c.lastAction = c.lastDecision = makeAction('U');
                 return true;
             }
             sendChat(e, endText(e, kTextComputerNoUndo));
@@ -86,5 +86,6 @@ bool computerEndAct(ComputerEnd& c, double* decisionMs) {
         return false;
     }
     c.lastAction = real;
+    c.lastDecision = a;
     return true;
 }

@@ -12,7 +12,8 @@ struct ComputerEnd {
     Observation obs;
     int hopelessDecisions;     // searches in a row that saw almost no chance
     bool answeredOffer;        // the opponent's open undo request has had its answer
-    Action lastAction;         // the last action it took (letter 0: none yet)
+    Action lastAction;         // the last action it took (letter 0: none yet), as sent
+    Action lastDecision;       // the same as its player chose it: a face-down ship by its token
     // Figures for the arena and the diagnostics.
     long decisions;
     long searches;

@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
     // What both ends announced in the greeting: the one order of actions and
     // the digests, or nothing with a peer that speaks the plain catalogue.
     const uint32_t shared = sharedFeatures(programLink());
-    orderStart(e, shared);
+    orderStart(e, shared, freshSecret(SDL_GetTicks()));
     std::printf("Extensions: %s%s%s\n", shared & kFeatureOrder ? "order " : "", shared & kFeatureDigest ? "digest" : "",
                 shared ? "" : "none");
     std::atexit(finishOrder);

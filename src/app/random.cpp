@@ -6,6 +6,8 @@
 // that two ends built on different platforms draw the same numbers.
 #include "app/random.h"
 
+#include <chrono>
+
 #include <cstdio>
 
 void seedRandomFromClock(Random& rng, uint32_t ticks) { rng.state = ticks; }
@@ -25,4 +27,14 @@ int32_t randomBelow(Random& rng, int32_t n, bool quiet) {
     int32_t r = nextRandom(rng) % n;
     if (!quiet) std::printf("Rand...%d (%d)\n", r, n);
     return r;
+}
+
+uint64_t freshSecret(uint64_t fallback) {
+    uint64_t value = 0;
+    std::FILE* f = std::fopen("/dev/urandom", "rb");
+    bool read = f && std::fread(&value, sizeof value, 1, f) == 1;
+    if (f) std::fclose(f);
+    if (read && value != 0) return value;
+    uint64_t t = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    return (fallback ^ t) * 0x9E3779B97F4A7C15ull + 1;
 }

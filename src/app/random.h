@@ -17,3 +17,8 @@ void seedRandomFromClock(Random& rng, uint32_t ticks);  // prints nothing
 void seedRandom(Random& rng, int32_t seed, bool quiet = false);   // prints "Srand:%d\n"
 int32_t nextRandom(Random& rng);                                  // 0 .. 32767, prints nothing
 int32_t randomBelow(Random& rng, int32_t n, bool quiet = false);  // prints "Rand...%d (%d)\n"
+
+// A number nobody can guess, from the system's random source, for secrets
+// the two programs share (the key of their digests); the fallback mixed with
+// the clock when there is no such source.
+uint64_t freshSecret(uint64_t fallback);

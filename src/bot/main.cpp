@@ -106,6 +106,21 @@ int64_t nowMs() {
 
 void rest() { usleep(kIdleRestMs * 1000); }
 
+// One line for an action the player took, as it chose it: a ship it has
+// not seen is named by its place ("r4.0": region 4, first in its list), so
+// the log tells no more than its screen showed.
+void printDecision(const Action& a, double ms) {
+    if (!a.letter) return;
+    std::printf("Computer plays: %c", a.letter);
+    for (int i = 0; i < actionNumberCount(a.letter); ++i) {
+        if (isTokenRef(a.n[i]))
+            std::printf(" r%d.%d", tokenRegion(a.n[i]), tokenSlot(a.n[i]));
+        else
+            std::printf(" %d", a.n[i]);
+    }
+    std::printf(" (%.0f ms)\n", ms);
+}
+
 bool hookSendLine(void*, const char* line) { return sendLine(line); }
 void hookExit(void*, int status) {
     std::fflush(stdout);
@@ -170,7 +185,7 @@ int main(int argc, char** argv) {
 
     connect(o);
     const uint32_t shared = sharedFeatures(programLink());
-    orderStart(e, shared);
+    orderStart(e, shared, freshSecret(static_cast<uint64_t>(nowMs())));
     std::printf("Extensions: %s%s%s\n", shared & kFeatureOrder ? "order " : "", shared & kFeatureDigest ? "digest" : "",
                 shared ? "" : "none");
     resetBoard(e);
@@ -198,11 +213,7 @@ int main(int argc, char** argv) {
         if (nowMs() >= nextAction) {
             double ms = -1;
             if (computerEndAct(computer, &ms)) {
-                if (o.verbose && computer.lastAction.letter) {
-                    char text[kActionLineSize];
-                    if (formatAction(computer.lastAction, text, sizeof text) > 0)
-                        std::printf("Computer plays: %s (%.0f ms)\n", text, ms);
-                }
+                if (o.verbose) printDecision(computer.lastDecision, ms);
                 nextAction = nowMs() + o.pauseMs;
                 busy = true;
             }

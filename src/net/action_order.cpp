@@ -115,7 +115,7 @@ void reportDivergence(End& e, int turn) {
     endLogSystem(e, text[0] ? text : kOutOfSyncFallback);
     e.quietLog = quiet;
     formatRuleState(e, o.stateText, sizeof o.stateText);
-    o.stateDigest = ruleDigest(e);
+    o.stateDigest = ruleDigest(e, e.order.digestKey);
     o.stateWaiting = true;
     if (matchIsOver(e.game)) writeStateFile(e);
 }
@@ -166,7 +166,7 @@ void reapply(End& e, PendingAction& p) {
     }
     p.kept = true;
     p.checkpoint = applyCounted(e, e.localSide, p.action);
-    p.digest = p.checkpoint ? ruleDigest(e) : 0;
+    p.digest = p.checkpoint ? ruleDigest(e, e.order.digestKey) : 0;
 }
 
 // The server has placed the client's own actions below `upTo`: their fate is
@@ -264,7 +264,7 @@ bool serverTakes(End& e, const char* line, int stamp, const Action& a) {
         }
     } else {
         bool checkpoint = applyCounted(e, e.remoteSide, a);
-        if (checkpoint) emitTurn(e, ruleDigest(e));
+        if (checkpoint) emitTurn(e, ruleDigest(e, e.order.digestKey));
         applied = true;
     }
     char ack[kExtensionLineSize];
@@ -285,7 +285,7 @@ bool clientTakes(End& e, const char* line, int stamp, const Action& a) {
         if (const char* reason = checkAction(e, e.remoteSide, a)) return refuseLine(line, reason);
         bool checkpoint = applyCounted(e, e.remoteSide, a);
         ++o.peerDone;
-        if (checkpoint) emitTurn(e, ruleDigest(e));
+        if (checkpoint) emitTurn(e, ruleDigest(e, e.order.digestKey));
         return true;
     }
     // Some own actions crossed it: back to the base, the ones the server took
@@ -307,7 +307,7 @@ bool clientTakes(End& e, const char* line, int stamp, const Action& a) {
     confirmOwn(e, stamp);
     bool checkpoint = applyCounted(e, e.remoteSide, a);
     ++o.peerDone;
-    if (checkpoint) emitTurn(e, ruleDigest(e));
+    if (checkpoint) emitTurn(e, ruleDigest(e, e.order.digestKey));
     std::memmove(o.pending, o.pending + before, sizeof(PendingAction) * static_cast<size_t>(o.pendingCount - before));
     o.pendingCount -= before;
     saveBase(e);
@@ -335,11 +335,17 @@ bool takeDigest(End& e, const char* line, const char* p) {
 
 void orderFinish(End& e) { writeStateFile(e); }
 
-void orderStart(End& e, uint32_t sharedFeatures) {
+void orderStart(End& e, uint32_t sharedFeatures, uint64_t key) {
     ActionOrder& o = e.order;
     std::memset(&o, 0, sizeof o);
     o.ordered = (sharedFeatures & kFeatureOrderBit) != 0;
     o.digests = (sharedFeatures & kFeatureDigestBit) != 0;
+    o.digestKey = key;
+    if (o.digests && e.isServer) {
+        char line[kExtensionLineSize];
+        std::snprintf(line, sizeof line, "%ck %016" PRIx64, kExtensionLetter, key);
+        sendExtension(e, line);
+    }
 }
 
 bool submitAction(End& e, const Action& a) {
@@ -359,9 +365,9 @@ bool submitAction(End& e, const Action& a) {
         p.action = a;
         p.kept = true;
         p.checkpoint = checkpoint;
-        p.digest = checkpoint ? ruleDigest(e) : 0;
+        p.digest = checkpoint ? ruleDigest(e, e.order.digestKey) : 0;
     } else if (checkpoint) {
-        emitTurn(e, ruleDigest(e));
+        emitTurn(e, ruleDigest(e, e.order.digestKey));
     }
     afterAction(e);
     return true;
@@ -371,7 +377,7 @@ bool receivePlainAction(End& e, const char* line, const Action& a) {
     if (e.order.ordered) return refuseLine(line, "outside the order");
     if (const char* reason = checkAction(e, e.remoteSide, a)) return refuseLine(line, reason);
     bool checkpoint = applyCounted(e, e.remoteSide, a);
-    if (checkpoint) emitTurn(e, ruleDigest(e));
+    if (checkpoint) emitTurn(e, ruleDigest(e, e.order.digestKey));
     afterAction(e);
     return true;
 }
@@ -385,6 +391,16 @@ bool receiveExtensionLine(End& e, const char* line) {
     if (kind == 'd') {
         if (!o.digests) return refuseLine(line, "no digests were announced");
         return takeDigest(e, line, p);
+    }
+    if (kind == 'k') {
+        uint64_t key = 0;
+        if (!o.digests) return refuseLine(line, "no digests were announced");
+        if (!parseHex64(p, key)) return refuseLine(line, "malformed");
+        // Once, from the server, before the first checkpoint.
+        if (e.isServer || o.keyFromServer || o.turns > 0) return refuseLine(line, "not possible now");
+        o.digestKey = key;
+        o.keyFromServer = true;
+        return true;
     }
     if (!o.ordered) return refuseLine(line, "no ordering was announced");
     int32_t count = 0;

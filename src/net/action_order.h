@@ -11,11 +11,14 @@
 //                               actions its sender had taken when it acted
 //   "#a <count>"                the server has taken that many client actions
 //   "#d <turn> <16 hex digits>" the rule digest at a checkpoint of the order
+//   "#k <16 hex digits>"        the server's key of the digests, sent once
 constexpr char kExtensionLetter = '#';
 
 // Called once the two ends are joined, with the features both announced
-// (greeting bits: 1 ordering, 2 digests). Clears every count.
-void orderStart(End& e, uint32_t sharedFeatures);
+// (greeting bits: 1 ordering, 2 digests) and a secret key for the digests
+// (a fresh random number). Clears every count. The server sends its key
+// when both exchange digests; the client then keys its digests with it.
+void orderStart(End& e, uint32_t sharedFeatures, uint64_t key);
 
 // The program ends: a comparison file still waiting for the end of its
 // match is written now.

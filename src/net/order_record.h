@@ -58,7 +58,10 @@ struct ActionOrder {
     PendingAction pending[kMaxPendingActions];
     bool haveBase;
     OrderBase base;
-    // Checkpoints in the match order, and their digests.
+    // Checkpoints in the match order, and their digests, keyed with the
+    // server's secret (the client learns it from the server's "#k" line).
+    uint64_t digestKey;
+    bool keyFromServer;
     int32_t turns;
     DigestMark marks[kDigestMarks];
     int32_t firstDivergence;      // turn of the first difference found, 0 none

@@ -185,6 +185,14 @@ uint64_t ruleDigest(const End& e) {
     return h.h;
 }
 
+uint64_t ruleDigest(const End& e, uint64_t key) {
+    Hasher h;
+    h.feed(static_cast<int32_t>(key & 0xffffffffu));
+    h.feed(static_cast<int32_t>(key >> 32));
+    walkEnd(e, h);
+    return h.h;
+}
+
 int formatRuleState(const End& e, char* out, int size) {
     if (!out || size < 1) return 0;
     int length = 0;

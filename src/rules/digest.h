@@ -24,6 +24,11 @@ uint64_t ruleDigest(const Game& g);
 // on every platform and build.
 uint64_t ruleDigest(const End& e);
 
+// The same digest keyed with a secret the two programs share and never
+// show: a digest of the whole state names the opponent's hidden pieces to
+// anyone who can try every way of dealing them, unless its key is unknown.
+uint64_t ruleDigest(const End& e, uint64_t key);
+
 // The fields ruleDigest (End) covers, one "name value" line each, the
 // snapshots and the score under headings of their own. Writes at most
 // size - 1 characters and a terminating zero (nothing when out is null or

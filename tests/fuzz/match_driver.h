@@ -58,7 +58,7 @@ inline void resetPlayer(Player& p, bool server, const Board& board, const GameTe
     p.end.hooks.sendLine = outboxSend;
     seedRandomFromClock(p.end.rng, server ? 11u : 29u);
     initGame(p.end);
-    orderStart(p.end, features);
+    orderStart(p.end, features, 0x5eedu);
     resetBoard(p.end);
     enterChooseSide(p.end);
 }
