@@ -100,13 +100,6 @@ sleep 2.5   # the transition and the side buttons fading in
 choose_sides "$server_run" "$xs" "$client_run" "$xc"
 wait_text "$client_run/out.txt" "Srand:"
 sleep 0.8
-place() {
-  local run=$1 display=$2 side=$3 piece=$4 region=$5 x y
-  read -r x y < <(where "$run" setup "$side" piece "$piece")
-  click "$display" "$x" "$y"
-  read -r x y < <(where "$run" setup "$side" region "$region")
-  click "$display" "$x" "$y"
-}
 for k in 0 1 2 3 4; do
   place "$client_run" "$xc" 0 $k $((10 + k))
   place "$server_run" "$xs" 1 $((9 + k)) $((1 + k))

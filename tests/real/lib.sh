@@ -134,6 +134,16 @@ where() {
   "$WHERE" "$run/saga.dat" "$phase" "$side" 500 500 | awk -v k="$kind" -v i="$index" '$1 == k && $2 == i { print $3, $4 }'
 }
 
+# Places a piece in the set-up by two clicks: the piece, then the region.
+# Arguments: run folder, display, the side the window shows, piece, region.
+place() {
+  local run=$1 display=$2 side=$3 piece=$4 region=$5 x y
+  read -r x y < <(where "$run" setup "$side" piece "$piece")
+  click "$display" "$x" "$y"
+  read -r x y < <(where "$run" setup "$side" region "$region")
+  click "$display" "$x" "$y"
+}
+
 # Screenshot of the whole screen of a display.
 shot() {
   local display=$1 file=$2

@@ -65,13 +65,6 @@ else
   run0=$client_run; x0=$xc; run1=$server_run; x1=$xs
 fi
 
-place() {
-  local run=$1 display=$2 side=$3 piece=$4 region=$5
-  read -r x y < <(where "$run" setup "$side" piece "$piece")
-  click "$display" "$x" "$y"
-  read -r x y < <(where "$run" setup "$side" region "$region")
-  click "$display" "$x" "$y"
-}
 # Side 0 first: its fifth placement fills its home harbour on both ends.
 for k in 0 1 2 3 4; do place "$run0" "$x0" 0 $k $((10 + k)); done
 sleep 1.5

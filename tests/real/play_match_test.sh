@@ -83,13 +83,6 @@ wait_text "$server_run/out.txt" "Srand:"
 sleep 0.8
 
 # ---- set-up: five ships each into chosen regions; the rest sail home -------
-place() {
-  local run=$1 display=$2 side=$3 piece=$4 reg=$5
-  read -r x y < <(where "$run" setup "$side" piece "$piece")
-  click "$display" "$x" "$y"
-  read -r x y < <(where "$run" setup "$side" region "$reg")
-  click "$display" "$x" "$y"
-}
 # League: Bomb Ketch (5) in 10, Commodore (0) in 11, Reef Lurker (1) in 12,
 # Prize Sloop (2) in 13, Stonehull Bastion (3) in 14.
 # Harrowmere: Chain Boat (12) in 3, Storm Cutter (11) in 1, Signal Brig (16)

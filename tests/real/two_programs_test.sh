@@ -36,13 +36,6 @@ sleep 0.8
 [ -n "$SHOTS" ] && shot "$xc" "$SHOTS/setup_client.png"
 
 # Set-up: five placements each; the home harbour fills itself.
-place() {
-  local run=$1 display=$2 side=$3 piece=$4 region=$5
-  read -r x y < <(where "$run" setup "$side" piece "$piece")
-  click "$display" "$x" "$y"
-  read -r x y < <(where "$run" setup "$side" region "$region")
-  click "$display" "$x" "$y"
-}
 for k in 0 1 2 3 4; do
   place "$client_run" "$xc" 0 $k $((10 + k))
   place "$server_run" "$xs" 1 $((9 + k)) $((1 + k))
