@@ -7,10 +7,19 @@
 # Any further options are passed to the game (see ./play.sh -h).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+# The game needs a window: refuse before building anything, as the game
+# itself would (same message, same status), when there is no display.
+if [ -z "${SDL_VIDEODRIVER:-}" ] && [ -z "${DISPLAY:-}" ]; then
+  echo "SDLInit: no display (set DISPLAY to run the game in a window)"
+  exit 254
+fi
 "$here/tools/install_deps.sh" play
 cmake -S "$here" -B "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-# Only the programs and their run folder; the tests are built by ./test.sh.
-cmake --build "$here/build" -j"$(nproc)" --target run_folder
+# Only the game (and the computer player when asked for); the tests, tools
+# and the arena are built by ./test.sh.
+target=game_folder
+[ "${1:-}" = "--computer" ] && target=computer_folder
+cmake --build "$here/build" -j"$(nproc)" --target "$target"
 cd "$here/build/run"
 
 if [ "${1:-}" != "--computer" ]; then

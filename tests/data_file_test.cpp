@@ -433,7 +433,9 @@ TEST(DataFile, TextsAfterEntry40AreTakenWhenThereAndEmptyWhenNot) {
     EXPECT_STREQ(gameText(*l.texts, 42), "");
     // More entries than the table holds: the rest are ignored.
     std::string many = wholeFile();
-    for (int i = kExtraTextFirst; i < kGameTextCount + 5; ++i) many += "T" + std::to_string(i) + ";";
+    for (int i = kExtraTextFirst; i < kGameTextCount + 5; ++i) {
+        many += (i == kTextServerAddress ? std::string("%s%s") : "T" + std::to_string(i)) + ";";
+    }
     l = load(many);
     EXPECT_EQ(l.result, 0);
     EXPECT_STREQ(gameText(*l.texts, kGameTextCount - 1), ("T" + std::to_string(kGameTextCount - 1)).c_str());
@@ -566,6 +568,29 @@ TEST(DataFile, UnsafeFormatEntriesAreRefused) {
     }
 }
 
+// The server's address line is optional (older files end before it), but a
+// file that has it must give it the two strings the screen passes.
+TEST(DataFile, TheServerAddressLineIsOptionalButMustTakeTwoStrings) {
+    auto withAddressLine = [](const char* line) {
+        std::string s = wholeFile();
+        for (int i = kExtraTextFirst; i < kTextServerAddress; ++i) s += "X" + std::to_string(i) + ";\n";
+        return s + line + ";\n";
+    };
+    Loaded without = load(wholeFile());
+    EXPECT_EQ(without.result, 0) << without.out;
+    EXPECT_STREQ(gameText(*without.texts, kTextServerAddress), "");
+
+    Loaded ok = load(withAddressLine("Connect to %s on %s"));
+    EXPECT_EQ(ok.result, 0) << ok.out;
+    EXPECT_STREQ(gameText(*ok.texts, kTextServerAddress), "Connect to %s on %s");
+
+    for (const char* bad : {"Connect to %s", "Connect to %s port %d", "%s %s %s", "%s %n", "no conversion"}) {
+        Loaded l = load(withAddressLine(bad));
+        EXPECT_EQ(l.result, -6) << bad;
+        EXPECT_NE(l.out.find(std::to_string(kTextServerAddress)), std::string::npos) << bad << "\n" << l.out;
+    }
+}
+
 TEST(DataFile, DamagedCopiesOfTheShippedFileNeverBreakTheRecords) {
     std::FILE* f = std::fopen((std::string(WB_SOURCE_DIR) + "/assets/saga.dat").c_str(), "rb");
     ASSERT_NE(f, nullptr);
@@ -615,7 +640,8 @@ TEST(DataFile, DamagedCopiesOfTheShippedFileNeverBreakTheRecords) {
         }
         for (const Button& bt : b.buttons) EXPECT_TRUE(terminated(bt)) << round;
         for (int i = 0; i < kGameTextCount; ++i) {
-            size_t cap = i < kSingleTextCount ? kSingleTextSize : kPhaseTextSize;
+            const bool phaseText = i >= kSingleTextCount && i < kExtraTextFirst;
+            size_t cap = phaseText ? kPhaseTextSize : kSingleTextSize;
             EXPECT_NE(std::memchr(gameText(*l.texts, i), 0, cap), nullptr) << round << " text " << i;
         }
         // A file that loads is safe to format with.

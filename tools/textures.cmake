@@ -14,10 +14,10 @@ add_custom_command(
   DEPENDS make_textures ${CMAKE_SOURCE_DIR}/assets/saga.dat
   COMMENT "Painting the texture atlases from the data file")
 add_custom_target(textures DEPENDS ${CMAKE_BINARY_DIR}/run/Texture1.png ${CMAKE_BINARY_DIR}/run/Texture2.png)
-# The runtime folder gets the pictures too. Its target may be defined after
+# The game's folder gets the pictures too. Its target may be defined after
 # this file is read, so the dependency is added once the directory is done.
-if(TARGET run_folder)
-  add_dependencies(run_folder textures)
+if(TARGET game_folder)
+  add_dependencies(game_folder textures)
 else()
-  cmake_language(DEFER CALL add_dependencies run_folder textures)
+  cmake_language(DEFER CALL add_dependencies game_folder textures)
 endif()

@@ -14,7 +14,9 @@
 #include "app/connection_keys.h"
 #include "app/display_sdl.h"
 #include "app/key_dispatch.h"
+#include "app/server_address_line.h"
 #include "net/peer_link.h"
+#include "net/tcp_local_addresses.h"
 #include "render/overlays_gl.h"
 #include "render/pictures_gl.h"
 #include "render/text_gl.h"
@@ -31,6 +33,8 @@ struct ConnectionScreen {
     AddressBox box;
     char failureText[kTextBufferSize];
     char waitingText[kTextBufferSize];
+    char addressIntro[kTextBufferSize];  // server: where the opponent connects
+    char addressText[kTextBufferSize];
     uint32_t dotStep;
     bool connected;
     bool transition;
@@ -164,7 +168,16 @@ void runConnectionScreen(const ConnectionOptions& options) {
     gScreen.options = options;
     if (!options.isServer) historyRead(gScreen.history, kHistoryFile);
     boxStart(gScreen.box, gScreen.history, options.presetAddress);
-    if (options.isServer) startServer(options.port);
+    if (options.isServer) {
+        startServer(options.port);
+        // Read once: the addresses are looked up when the screen opens, not
+        // in every frame.
+        char addresses[kMaxLocalAddresses][kAddressTextSize];
+        const int count = localIpv4Addresses(addresses, kMaxLocalAddresses);
+        const int port = programLink().listener.port > 0 ? programLink().listener.port : options.port;
+        formatServerAddressLines(gScreen.addressIntro, gScreen.addressText, kTextBufferSize, text(kTextServerAddress),
+                                 addresses, count, port);
+    }
     clockUpdate(SDL_GetTicks());
     gScreen.dotStep = clockNow() / kDotStepMs;
     requestRedraw();
@@ -265,6 +278,9 @@ void drawConnectionScreen() {
                           kDots[gScreen.dotStep % 6]);
             setFontColour(0, 0, 0);
             drawText(static_cast<int>(left + 5), static_cast<int>(cy - 15 + e + 8), gScreen.waitingText, kFontLarge);
+            setFontColour(127, 127, 127);
+            drawText(static_cast<int>(left + 5), static_cast<int>(cy - 36 + e), gScreen.addressIntro, kFontMedium);
+            drawText(static_cast<int>(left + 5), static_cast<int>(cy - 54 + e), gScreen.addressText, kFontMedium);
         }
     }
     glDisable(GL_BLEND);

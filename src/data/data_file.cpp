@@ -272,11 +272,14 @@ bool loadGameTexts(GameText& texts, std::FILE* f) {
 
 bool checkTextFormats(const GameText& texts) {
     // The score line receives nine ints, the waiting line one string, the
-    // failure line two strings; a format asking for anything else would read
+    // failure line two strings, the server's address line (when the file has
+    // it) two strings; a format asking for anything else would read
     // arguments that are not there.
     return checkOneFormat(texts, kTextScoreFormat, "di", 9, "nine integer conversions (%d)") &&
            checkOneFormat(texts, kTextWaitingFormat, "s", 1, "one string conversion (%s)") &&
-           checkOneFormat(texts, kTextFailureFormat, "s", 2, "two string conversions (%s)");
+           checkOneFormat(texts, kTextFailureFormat, "s", 2, "two string conversions (%s)") &&
+           (gameText(texts, kTextServerAddress)[0] == '\0' ||
+            checkOneFormat(texts, kTextServerAddress, "s", 2, "two string conversions (%s)"));
 }
 
 int loadDataFile(const char* path, Board& board, GameText& texts) {

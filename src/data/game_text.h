@@ -35,6 +35,7 @@ enum GameTextEntry {
     kTextOutOfSync = 42,         // the two copies of the match differ
     kTextComputerConcedes = 43,  // the computer player's chat line as it concedes
     kTextComputerNoUndo = 44,    // its chat line when it does not grant an undo
+    kTextServerAddress = 45,     // the server's waiting screen: where to connect (two string conversions)
     kTextEntriesInUse            // one past the last entry the game uses
 };
 
