@@ -13,6 +13,7 @@
 #include "objects/tracks.h"
 #include "rules/cards.h"
 #include "rules/combat.h"
+#include "rules/match_log.h"
 #include "rules/phases.h"
 #include "rules/setup.h"
 
@@ -22,8 +23,6 @@ constexpr int kAmbushPiece = 1;
 constexpr int kAmbushWatchRegion = 7;
 constexpr const char* kRange = "out of range";
 constexpr const char* kNotNow = "not possible now";
-
-const char kUndoGrantedLine[] = "[you conceded an undo]";
 
 bool onBoard(const Game& g, int piece) { return isPieceIndex(piece) && g.pieces[piece].region >= 0; }
 bool isSlot(int slot) { return slot >= 0 && slot <= kSlotAtEnd; }
@@ -204,6 +203,11 @@ void applyAction(End& e, int s, const Action& a) {
     const SkipDrawing drawing(e.lean);
     Game& g = e.game;
     const bool local = s == e.localSide;
+    // Neither a search's copy nor an action applied again after a crossing
+    // tells the match a second time.
+    const bool logs = !e.lean && !e.quietLog;
+    LogBefore before;
+    if (logs) logBeforeAction(e, before);
     const int* n = a.n;
     switch (a.letter) {
     case 'A': attackPiece(e, n[0], n[1]); break;
@@ -267,7 +271,7 @@ void applyAction(End& e, int s, const Action& a) {
         break;
     case 'U':
         if (local) {
-            endLogSystem(e, kUndoGrantedLine);
+            endLogSystem(e, endText(e, kTextUndoYouGranted));
             restoreSnapshot(e, e.remoteSide);
         } else {
             restoreSnapshot(e, e.localSide);
@@ -283,4 +287,5 @@ void applyAction(End& e, int s, const Action& a) {
         e.game.undoOffer = 0;
         e.game.buttons[kUndoButton].visible = false;
     }
+    if (logs) logAppliedAction(e, s, a, before);
 }
