@@ -511,6 +511,63 @@ TEST(MatchLog, TheStatusLineNamesTheSideToMove) {
     EXPECT_STREQ("", text);
 }
 
+int countLine(const std::vector<std::string>& lines, const std::string& line) {
+    int n = 0;
+    for (const std::string& l : lines) n += l == line;
+    return n;
+}
+
+// On an ordered link the client shows its own actions at once and applies
+// them again when a server action crossed them: what it wrote is not
+// written twice, and what the new order brings is written.
+TEST(MatchLog, ActionsAppliedAgainAfterACrossingTellOnlyWhatIsNew) {
+    {
+        SCOPED_TRACE("both cards laid at the same moment");
+        TwoEnds h(1234, 98765, harness::kOrdered);
+        LogWatch watch(h);
+        startMatch(h, 1, 0);
+        place(h, 6, 10);
+        place(h, 17, 6);
+        ASSERT_TRUE(h.clickPiece(kServer, 6));
+        ASSERT_TRUE(h.clickRegion(kServer, 6));
+        h.settle();
+        watch.step();
+        ASSERT_TRUE(h.clickCard(kClient, 11));
+        ASSERT_TRUE(h.clickCard(kServer, 4));
+        h.settle();
+        watch.step();
+        ASSERT_GT(h.client().order.crossed + h.server().order.crossed, 0) << "the cards crossed";
+        const std::string fight =
+            "Blockade Runner 4 + Raking Fire 3 = 7 against Rearguard Schooner 5 + Chain Shot 1 = 6: Rearguard "
+            "Schooner sinks.";
+        for (int i = 0; i < 2; ++i) EXPECT_EQ(1, countLine(watch.all(i), fight)) << i << "\n" << watch.dump(i);
+        EXPECT_TRUE(watch.leaks.empty()) << watch.leaks.front();
+        EXPECT_TRUE(h.problems.empty()) << h.problems.front();
+    }
+    {
+        SCOPED_TRACE("two undo requests at the same moment");
+        TwoEnds h(1234, 98765, harness::kOrdered);
+        LogWatch watch(h);
+        startMatch(h, 1, 0);
+        clickMove(h, kServer, 2, 6);
+        quietMove(h, kClient);
+        watch.step();
+        ASSERT_TRUE(h.command(kServer, "undo"));
+        ASSERT_TRUE(h.command(kClient, "undo"));
+        h.settle();
+        watch.step();
+        ASSERT_GT(h.client().order.crossed, 0) << "the requests crossed";
+        // The client asked after the server in the match's order: the
+        // server's request lapsed with it, which is news, but its own words
+        // stand once.
+        EXPECT_EQ(1, countLine(watch.all(kClient), endText(h.client(), kTextUndoAsked))) << watch.dump(kClient);
+        EXPECT_EQ(1, countLine(watch.all(kClient), endText(h.client(), kTextOpponentAsksUndo))) << watch.dump(kClient);
+        EXPECT_EQ(1, countLine(watch.all(kClient), endText(h.client(), kTextLogUndoLapsedTheirs))) << watch.dump(kClient);
+        EXPECT_EQ(1, countLine(watch.all(kServer), endText(h.server(), kTextLogUndoLapsedOwn))) << watch.dump(kServer);
+        EXPECT_TRUE(h.problems.empty()) << h.problems.front();
+    }
+}
+
 // Whole matches of random clicks, on a plain link and on an ordered one
 // (where the client's actions may be taken back and applied again): neither
 // end ever names what its player has not seen, and every match is told to

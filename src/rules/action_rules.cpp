@@ -203,9 +203,9 @@ void applyAction(End& e, int s, const Action& a) {
     const SkipDrawing drawing(e.lean);
     Game& g = e.game;
     const bool local = s == e.localSide;
-    // Neither a search's copy nor an action applied again after a crossing
-    // tells the match a second time.
-    const bool logs = !e.lean && !e.quietLog;
+    // A search's copy tells nothing; an own action applied again after a
+    // crossing tells only what has changed (see logReplay).
+    const bool logs = !e.lean && (!e.quietLog || e.logReplay);
     LogBefore before;
     if (logs) logBeforeAction(e, before);
     const int* n = a.n;
@@ -250,34 +250,16 @@ void applyAction(End& e, int s, const Action& a) {
         checkSetupDone(e, pieceSide(n[0]));
         break;
     case 'R': pressReady(e, n[0]); break;
-    case 'V':
-        if (local) {
-            concede(e, e.remoteSide);
-            endLogSystem(e, endText(e, kTextYouConceded));
-        } else {
-            endLogSystem(e, endText(e, kTextOpponentConceded));
-            concede(e, e.localSide);
-        }
-        break;
+    case 'V': concede(e, local ? e.remoteSide : e.localSide); break;
     case 'u':
         if (local) {
             // An offer this player had been shown lapses with his own request.
             e.game.buttons[kUndoButton].visible = false;
-            endLogSystem(e, endText(e, kTextUndoAsked));
         } else {
-            endLogSystem(e, endText(e, kTextOpponentAsksUndo));
             offerUndo(e);
         }
         break;
-    case 'U':
-        if (local) {
-            endLogSystem(e, endText(e, kTextUndoYouGranted));
-            restoreSnapshot(e, e.remoteSide);
-        } else {
-            restoreSnapshot(e, e.localSide);
-            endLogSystem(e, endText(e, kTextUndoGranted));
-        }
-        break;
+    case 'U': restoreSnapshot(e, local ? e.remoteSide : e.localSide); break;
     default: return;
     }
     // A request stays open only until the next action of either player.

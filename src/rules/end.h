@@ -103,6 +103,14 @@ struct End {
     bool lean;
     // Cleared before each action an end logs, read right after it.
     MatchNotes notes;
+    // The lines the latest logged action wrote, as hashes.
+    ActionLineHashes logged;
+    // While the ordering applies an own action again (quietLog is then set),
+    // the lines it wrote the last time: a line that comes out the same is
+    // not written twice; a new one, because the position before the action
+    // changed, is news to the player and is written.
+    bool logReplay;
+    ActionLineHashes replayed;
 };
 
 // Zeroes the end and sets what must hold before the program entry: the
@@ -126,7 +134,7 @@ void endLogSystem(End& e, const char* text);
 // Notes one event of the action being applied (see MatchNotes); does nothing
 // on an end that does not log.
 inline void endNote(End& e, int kind, int a = 0, int b = 0, int c = 0, int d = 0, int f = 0, int g = 0, int h = 0) {
-    if (e.lean || e.quietLog || e.notes.count >= kMaxMatchNotes) return;
+    if (e.lean || (e.quietLog && !e.logReplay) || e.notes.count >= kMaxMatchNotes) return;
     MatchNote& n = e.notes.list[e.notes.count++];
     n.kind = kind;
     const int32_t values[kNoteValues] = {a, b, c, d, f, g, h};

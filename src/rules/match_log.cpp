@@ -19,10 +19,66 @@
 namespace {
 
 constexpr int kTextBufferSize = 1024;
+constexpr int kMaxActionLines = 24;      // more than any one action tells
 constexpr int kNumberSize = 16;
-constexpr int kAmbusher = 1;
-constexpr int kHomewardSeer = 16;      // piece 16, which card 21 brings back
+constexpr int kAmbusher = 1;             // piece 1, which lies in wait at region 7
+constexpr int kHomewardSeer = 16;        // piece 16, which card 21 brings back
 constexpr int kCardBringsSeer = 21;
+
+// The lines of one action, gathered before they are written.
+struct ActionLines {
+    int count;
+    char text[kMaxActionLines][kLogLineSize];
+};
+
+// Cuts a text into log lines at blanks: a line longer than the message log
+// holds is split before its last blank that fits (a word longer than a
+// whole line where the line is full), blanks at the cuts are dropped, and
+// the first letter stands upright, also where the text starts with a
+// side's name as it stands inside a sentence.
+void splitText(const char* text, ActionLines& out) {
+    if (!text) return;
+    const int limit = kLogLineSize - 1;
+    const char* rest = text;
+    bool first = true;
+    while (*rest == ' ') ++rest;
+    while (*rest && out.count < kMaxActionLines) {
+        const int len = static_cast<int>(std::strlen(rest));
+        int cut = len;
+        if (len > limit) {
+            cut = limit;
+            for (int k = limit; k > 0; --k) {
+                if (rest[k] == ' ') {
+                    cut = k;
+                    break;
+                }
+            }
+        }
+        int end = cut;
+        while (end > 0 && rest[end - 1] == ' ') --end;
+        char* line = out.text[out.count];
+        std::memcpy(line, rest, static_cast<size_t>(end));
+        line[end] = '\0';
+        if (first && line[0] >= 'a' && line[0] <= 'z') line[0] = static_cast<char>(line[0] - 'a' + 'A');
+        first = false;
+        if (line[0]) ++out.count;
+        rest += cut;
+        while (*rest == ' ') ++rest;
+    }
+}
+
+// FNV-1a over one line.
+uint32_t hashLine(const char* text) {
+    uint32_t h = 2166136261u;
+    for (const char* c = text; *c; ++c) h = (h ^ static_cast<unsigned char>(*c)) * 16777619u;
+    return h;
+}
+
+bool among(const ActionLineHashes& lines, uint32_t h) {
+    for (int i = 0; i < lines.count && i < kRememberedLines; ++i)
+        if (lines.line[i] == h) return true;
+    return false;
+}
 
 bool faceUpHere(const Piece& p) {
     return p.visible && std::fabs(std::fmod(p.target.flip, 360.0)) < 1.0;
@@ -57,12 +113,12 @@ int fill(const End& e, char* out, int entry, const char* const (&args)[N]) {
     return fillText(out, kTextBufferSize, format, args, N);
 }
 
-void logEntry(End& e, int entry) { logLongSystemLine(e, endText(e, entry)); }
+void logEntry(const End& e, ActionLines& out, int entry) { splitText(endText(e, entry), out); }
 
 template <int N>
-void logFilled(End& e, int entry, const char* const (&args)[N]) {
+void logFilled(const End& e, ActionLines& out, int entry, const char* const (&args)[N]) {
     char line[kTextBufferSize];
-    if (fill(e, line, entry, args) > 0) logLongSystemLine(e, line);
+    if (fill(e, line, entry, args) > 0) splitText(line, out);
 }
 
 // One fighter's part of a fight line: her strength and her card, as far as
@@ -85,7 +141,7 @@ void fighterPart(const End& e, char* out, int piece, int card, int strength, int
     }
 }
 
-void logFight(End& e, const MatchNote& n) {
+void logFight(const End& e, ActionLines& out, const MatchNote& n) {
     const Game& g = e.game;
     const int s0 = n.v[0], s1 = n.v[1], c0 = n.v[2], c1 = n.v[3];
     const int strength0 = n.v[4], strength1 = n.v[5], effects = n.v[6];
@@ -107,34 +163,34 @@ void logFight(End& e, const MatchNote& n) {
     // The attacker's part comes first.
     const bool side0Attacks = g.attacker == s0;
     const char* args[] = {side0Attacks ? part0 : part1, side0Attacks ? part1 : part0, outcome};
-    logFilled(e, kTextLogFight, args);
+    logFilled(e, out, kTextLogFight, args);
     if (effects & kFightWard) {
         const char* a[] = {cardName(e, c0), cardName(e, c1)};
-        logFilled(e, kTextLogCardCancels, a);
+        logFilled(e, out, kTextLogCardCancels, a);
     }
     if (effects & kFightNullified) {
         const char* a[] = {cardName(e, c1), cardName(e, c0)};
-        logFilled(e, kTextLogCardAddsNothing, a);
+        logFilled(e, out, kTextLogCardAddsNothing, a);
     }
     if (effects & kFightUnaided) {
         const char* a[] = {shipName(e, s0), cardName(e, c0)};
-        logFilled(e, kTextLogUnaided, a);
+        logFilled(e, out, kTextLogUnaided, a);
     }
     if (effects & kFightBothFall) {
         const char* a[] = {cardName(e, c1)};
-        logFilled(e, kTextLogBothFall, a);
+        logFilled(e, out, kTextLogBothFall, a);
     }
     if (effects & kFightGiveWay0) {
         const char* a[] = {cardName(e, c0), shipName(e, s0)};
-        logFilled(e, kTextLogGivesWay, a);
+        logFilled(e, out, kTextLogGivesWay, a);
     }
     if (effects & kFightGiveWay1) {
         const char* a[] = {cardName(e, c1), shipName(e, s1)};
-        logFilled(e, kTextLogGivesWay, a);
+        logFilled(e, out, kTextLogGivesWay, a);
     }
 }
 
-void logVictory(End& e, int winner, int rule) {
+void logVictory(const End& e, ActionLines& out, int winner, int rule) {
     if (winner != 0 && winner != 1) return;
     const int loser = 1 - winner;
     const Game& g = e.game;
@@ -143,112 +199,116 @@ void logVictory(End& e, int winner, int rule) {
     switch (rule) {
     case kWinFourShips: {
         const char* a[] = {sideName(e, winner), regionName(e, kHomeSide1)};
-        logFilled(e, kTextLogWinFourShips, a);
+        logFilled(e, out, kTextLogWinFourShips, a);
         break;
     }
     case kWinKeystoneSunk: {
         const char* a[] = {sideName(e, winner), g.pieces[9].name};
-        logFilled(e, kTextLogWinKeystoneSunk, a);
+        logFilled(e, out, kTextLogWinKeystoneSunk, a);
         break;
     }
     case kWinAllSunk: {
         const char* a[] = {sideName(e, winner), sideName(e, loser)};
-        logFilled(e, kTextLogWinAllSunk, a);
+        logFilled(e, out, kTextLogWinAllSunk, a);
         break;
     }
     case kWinKeystoneHome: {
         const char* a[] = {sideName(e, winner), g.pieces[9].name, regionName(e, kHomeSide0)};
-        logFilled(e, kTextLogWinKeystoneHome, a);
+        logFilled(e, out, kTextLogWinKeystoneHome, a);
         break;
     }
     case kWinConceded: {
         const char* a[] = {sideName(e, winner), sideName(e, loser)};
-        logFilled(e, kTextLogWinConceded, a);
+        logFilled(e, out, kTextLogWinConceded, a);
         break;
     }
     default: break;
     }
 }
 
-void logNote(End& e, const MatchNote& n) {
+void logNote(const End& e, ActionLines& out, const MatchNote& n) {
     switch (n.kind) {
     case kNoteAttack: {
         const char* a[] = {shipName(e, n.v[0]), shipName(e, n.v[1]), regionName(e, n.v[2])};
-        logFilled(e, kTextLogAttack, a);
+        logFilled(e, out, kTextLogAttack, a);
         break;
     }
-    case kNoteFight: logFight(e, n); break;
+    case kNoteFight: logFight(e, out, n); break;
     case kNoteAtOnce: {
         const int s0 = n.v[0], s1 = n.v[1];
         const bool gone0 = !onBoard(e.game, s0), gone1 = !onBoard(e.game, s1);
         if (gone0 && gone1) {
             const char* a[] = {shipName(e, s0), shipName(e, s1)};
-            logFilled(e, kTextLogBothSinkAtOnce, a);
+            logFilled(e, out, kTextLogBothSinkAtOnce, a);
         } else if (gone0 || gone1) {
             const char* a[] = {shipName(e, gone0 ? s0 : s1), shipName(e, gone0 ? s1 : s0)};
-            logFilled(e, kTextLogSinksAtOnce, a);
+            logFilled(e, out, kTextLogSinksAtOnce, a);
         }
         break;
     }
     case kNoteRechoice: {
         const char* a[] = {cardName(e, n.v[1]), sideName(e, n.v[0])};
-        logFilled(e, kTextLogRechoice, a);
+        logFilled(e, out, kTextLogRechoice, a);
         break;
     }
     case kNotePrize: {
         const char* a[] = {shipName(e, n.v[0]), regionName(e, n.v[1])};
-        logFilled(e, n.v[2] ? kTextLogPrize : kTextLogPrizeLost, a);
+        logFilled(e, out, n.v[2] ? kTextLogPrize : kTextLogPrizeLost, a);
         break;
     }
-    case kNoteVictory: logVictory(e, n.v[0], n.v[1]); break;
+    case kNoteVictory: logVictory(e, out, n.v[0], n.v[1]); break;
     default: break;
     }
 }
 
-void logMove(End& e, int piece, int from, int to) {
+void logMove(const End& e, ActionLines& out, int piece, int from, int to) {
     if (!isPieceIndex(piece) || !isRegionIndex(from) || !isRegionIndex(to) || from == to) return;
     const char* a[] = {shipName(e, piece), regionName(e, from), regionName(e, to)};
-    logFilled(e, kTextLogMove, a);
+    logFilled(e, out, kTextLogMove, a);
 }
 
 // The lines the action itself tells, before those of what it set off.
-void logAction(End& e, int s, const Action& a, const LogBefore& before) {
+void logAction(const End& e, ActionLines& out, int s, const Action& a, const LogBefore& before) {
     const Game& g = e.game;
     const int* n = a.n;
+    const bool local = s == before.localSide;
     switch (a.letter) {
+    case 'V': logEntry(e, out, local ? kTextYouConceded : kTextOpponentConceded); break;
+    case 'u': logEntry(e, out, local ? kTextUndoAsked : kTextOpponentAsksUndo); break;
+    case 'U': logEntry(e, out, local ? kTextUndoYouGranted : kTextUndoGranted); break;
     case 'M':
     case 'E':
-        if (isPieceIndex(n[0])) logMove(e, n[0], before.region[n[0]], n[1]);
+        if (isPieceIndex(n[0])) logMove(e, out, n[0], before.region[n[0]], n[1]);
         break;
     case 'C':
         if (n[0] == -1 && s == 0 && before.phase == kPhaseCombatCards) {
             const char* args[] = {shipName(e, before.side0Fighter)};
-            logFilled(e, kTextLogCardless, args);
+            logFilled(e, out, kTextLogCardless, args);
         }
         break;
     case 'S': {
         const char* args[] = {sideName(e, s), cardName(e, n[0])};
-        logFilled(e, kTextLogSpecialCard, args);
+        logFilled(e, out, kTextLogSpecialCard, args);
         if (n[0] == kCardBringsSeer && onBoard(g, kHomewardSeer) && before.region[kHomewardSeer] < 0) {
             const char* back[] = {shipName(e, kHomewardSeer), regionName(e, g.pieces[kHomewardSeer].region)};
-            logFilled(e, kTextLogReturns, back);
+            logFilled(e, out, kTextLogReturns, back);
         }
         break;
     }
     case 's': {
         const char* args[] = {sideName(e, s), regionName(e, n[0])};
-        logFilled(e, kTextLogScout, args);
+        logFilled(e, out, kTextLogScout, args);
         break;
     }
     case 'K': {
         const int struck = before.ambushedPiece;
         const char* args[] = {shipName(e, kAmbusher), regionName(e, before.region[kAmbusher]), shipName(e, struck)};
-        logFilled(e, kTextLogAmbushStrike, args);
+        logFilled(e, out, kTextLogAmbushStrike, args);
         break;
     }
     case 'k': {
         const char* args[] = {shipName(e, kAmbusher), shipName(e, before.ambushedPiece)};
-        logFilled(e, kTextLogAmbushPass, args);
+        logFilled(e, out, kTextLogAmbushPass, args);
         break;
     }
     case 'H':
@@ -256,7 +316,7 @@ void logAction(End& e, int s, const Action& a, const LogBefore& before) {
             char bonus[kNumberSize];
             std::snprintf(bonus, sizeof bonus, "%d", kGuardBonus);
             const char* args[] = {shipName(e, 10), shipName(e, 9), bonus};
-            logFilled(e, kTextLogSubstitute, args);
+            logFilled(e, out, kTextLogSubstitute, args);
         }
         break;
     case 'G': {
@@ -264,7 +324,7 @@ void logAction(End& e, int s, const Action& a, const LogBefore& before) {
         const bool byChance =
             before.phase == kPhaseWaitForStart && before.cardChoice[0] == 2 && before.cardChoice[1] == 2;
         const char* args[] = {sideName(e, e.localSide)};
-        logFilled(e, byChance ? kTextLogChanceGave : kTextLogYouCommand, args);
+        logFilled(e, out, byChance ? kTextLogChanceGave : kTextLogYouCommand, args);
         break;
     }
     default: break;
@@ -277,7 +337,6 @@ void logBeforeAction(End& e, LogBefore& b) {
     const Game& g = e.game;
     e.notes.count = 0;
     b.phase = g.phase;
-    b.currentSide = g.currentSide;
     b.localSide = e.localSide;
     b.ambushedPiece = g.ambushedPiece;
     b.defender = g.defender;
@@ -286,57 +345,37 @@ void logBeforeAction(End& e, LogBefore& b) {
     b.cardChoice[1] = g.cardChoice[1];
     for (int p = 0; p < kPieceCount; ++p) b.region[p] = g.pieces[p].region;
     b.undoOffer = g.undoOffer;
-    b.mine = isMyAction(e);
 }
 
 void logAppliedAction(End& e, int s, const Action& a, const LogBefore& before) {
-    const int headBefore = e.console.log.head;
+    ActionLines out;
+    out.count = 0;
     // A request stays open only until the next action of either player; a
     // grant answers it, and a new request of the same side renews it.
     const bool renewed = a.letter == 'u' && before.undoOffer == 1 + s;
     if (before.undoOffer != 0 && a.letter != 'U' && !renewed)
-        logEntry(e, before.undoOffer == 1 + before.localSide ? kTextLogUndoLapsedOwn : kTextLogUndoLapsedTheirs);
-    logAction(e, s, a, before);
-    for (int i = 0; i < e.notes.count; ++i) logNote(e, e.notes.list[i]);
+        logEntry(e, out, before.undoOffer == 1 + before.localSide ? kTextLogUndoLapsedOwn : kTextLogUndoLapsedTheirs);
+    logAction(e, out, s, a, before);
+    for (int i = 0; i < e.notes.count; ++i) logNote(e, out, e.notes.list[i]);
     e.notes.count = 0;
-    const Game& g = e.game;
-    if (g.phase != before.phase || g.currentSide != before.currentSide || isMyAction(e) != before.mine ||
-        e.console.log.head != headBefore)
-        endRequestRedraw(e);
+    // An action applied again after a crossing writes only the lines it did
+    // not write before.
+    ActionLineHashes written;
+    written.count = 0;
+    for (int i = 0; i < out.count; ++i) {
+        const uint32_t h = hashLine(out.text[i]);
+        if (written.count < kRememberedLines) written.line[written.count++] = h;
+        const bool told = e.quietLog && (!e.logReplay || among(e.replayed, h));
+        if (!told) addLogLine(e.console, out.text[i], kLogSystem);
+    }
+    e.logged = written;
 }
 
 void logLongSystemLine(End& e, const char* text) {
-    if (!text || !text[0]) return;
-    // The first letter of a line stands upright, also where the line starts
-    // with a side's name as it stands inside a sentence.
-    char line[kLogLineSize];
-    const int limit = kLogLineSize - 1;
-    const char* rest = text;
-    bool first = true;
-    while (*rest) {
-        int len = static_cast<int>(std::strlen(rest));
-        int cut = len;
-        if (len > limit) {
-            // The last blank that leaves a line that fits; a word longer than
-            // a whole line is cut where the line is full.
-            cut = limit;
-            for (int k = limit; k > 0; --k) {
-                if (rest[k] == ' ') {
-                    cut = k;
-                    break;
-                }
-            }
-        }
-        int end = cut;
-        while (end > 0 && rest[end - 1] == ' ') --end;
-        std::memcpy(line, rest, static_cast<size_t>(end));
-        line[end] = '\0';
-        if (first && line[0] >= 'a' && line[0] <= 'z') line[0] = static_cast<char>(line[0] - 'a' + 'A');
-        first = false;
-        if (line[0]) endLogSystem(e, line);
-        rest += cut;
-        while (*rest == ' ') ++rest;
-    }
+    ActionLines out;
+    out.count = 0;
+    splitText(text, out);
+    for (int i = 0; i < out.count; ++i) endLogSystem(e, out.text[i]);
 }
 
 int statusTurnText(const End& e, char* out, int size) {

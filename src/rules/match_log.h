@@ -8,7 +8,6 @@
 // the action: where the pieces were, who fought, what was offered.
 struct LogBefore {
     int32_t phase;
-    int32_t currentSide;
     int32_t localSide;
     int32_t ambushedPiece;
     int32_t defender;
@@ -16,7 +15,6 @@ struct LogBefore {
     int32_t cardChoice[kSideCount];
     int32_t region[kPieceCount];
     uint8_t undoOffer;
-    bool mine;
 };
 
 // Taken before an action is applied on an end that logs; clears the notes.
@@ -24,9 +22,10 @@ void logBeforeAction(End& e, LogBefore& before);
 
 // Writes the lines the applied action (with the notes the rules took while
 // applying it) tells this end's player, naming only what he can see: his own
-// ships, and the opponent's only while they lie face up on his screen. Asks
-// for a redraw when the status line changes. The program and the tests call
-// it only through applyAction, so a click and a received line log alike.
+// ships, and the opponent's only while they lie face up on his screen. It is
+// called only from applyAction, so a click and a received line log alike.
+// (Both roads of an action ask for a redraw already, which also brings the
+// status line up to date.)
 void logAppliedAction(End& e, int side, const Action& a, const LogBefore& before);
 
 // A log line longer than the message log holds is split at blanks into
