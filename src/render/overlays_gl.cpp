@@ -10,7 +10,10 @@
 
 #include "app/display_sdl.h"
 #include "objects/board_geometry.h"
+#include "rules/match_log.h"
+#include "rules/phases.h"
 #include "render/camera.h"
+#include "render/status_rows.h"
 #include "render/text_gl.h"
 
 namespace {
@@ -18,6 +21,11 @@ namespace {
 // chat (and the input line), system lines.
 constexpr uint8_t kKindColours[3][3] = {{1, 128, 255}, {255, 128, 1}, {204, 204, 204}};
 constexpr int kMaxLogRows = 41;
+constexpr int kStatusMargin = 5;        // pixels left and right of the text
+constexpr int kStatusPad = 3;           // pixels above and below the rows
+constexpr int kStatusRowHeight[2] = {13, 15};   // small and medium font
+
+int measureWith(void*, const char* text, int font) { return measureText(text, font); }
 
 void setKindColour(int kind) {
     if (kind < 0 || kind > 2) kind = kLogSystem;
@@ -109,6 +117,46 @@ void drawConsole(End& e) {
         if (text[0] == '\0') continue;   // keeps its place, draws nothing
         setKindColour(c.log.kinds[index]);
         drawText(5, 17 + 12 * i, text, kFontMedium);
+    }
+    glDisable(GL_BLEND);
+    endWindowOverlay();
+}
+
+void drawStatusLine(End& e) {
+    Console& c = e.console;
+    const int w = display.windowWidth, h = display.windowHeight;
+    char turn[kStatusRowSize];
+    statusTurnText(e, turn, sizeof turn);
+    StatusRows rows;
+    layoutStatusRows(statusText(e), turn, w - 2 * kStatusMargin, measureWith, nullptr, rows);
+    // It sits on the console panel's upper edge and rises and falls with it.
+    const double p = c.panelLines.current;
+    const double panelTop = 12 * p + 5;
+    const int bottom = panelTop > 1 ? static_cast<int>(panelTop) : 1;
+    const int rowHeight = kStatusRowHeight[rows.font == kFontSmall ? 0 : 1];
+    const int top = bottom + (rows.count > 0 ? rows.count * rowHeight + 2 * kStatusPad : 0);
+    c.statusRect = WindowRect{0, h - top, w, h - bottom};
+    if (rows.count == 0) return;
+
+    glDisable(GL_TEXTURE_2D);
+    beginWindowOverlay();
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    // A band as dark as the console's darkest part, so that the words stand
+    // out over any part of the board.
+    glBegin(GL_QUADS);
+    glColor4d(0, 0, 0, 0.7);
+    glVertex2d(0, bottom);
+    glVertex2d(w, bottom);
+    glColor4d(0.15, 0.15, 0.15, 0.7);
+    glVertex2d(w, top);
+    glVertex2d(0, top);
+    glEnd();
+    setKindColour(kLogSystem);
+    for (int i = 0; i < rows.count; ++i) {
+        // The first row on top; (x, y) of drawText is about the baseline.
+        const int baseline = top - kStatusPad - (i + 1) * rowHeight + rowHeight / 4;
+        drawText(kStatusMargin, baseline, rows.text[i], rows.font);
     }
     glDisable(GL_BLEND);
     endWindowOverlay();
