@@ -371,6 +371,129 @@ TEST(MatchLog, CardEffectsAndFightsWithoutCardsAreTold) {
     }
 }
 
+// Harrowmere's Fire Hulk sails from Kingsway Channel into the Narrows, past
+// the Reef Lurker lying in wait in the Drowned Reef.
+void ambushMove(LoggedMatch& m) {
+    place(m.h, 1, 7);
+    m.watch.step();
+    clickMove(m.h, kServer, 2, 6);
+    m.watch.step();
+    clickMove(m.h, kClient, 15, 11);
+    m.watch.step();
+    ASSERT_EQ(kPhaseAmbushChoice, m.h.server().game.phase);
+    EXPECT_EQ(std::vector<std::string>{"An enemy ship sails from Kingsway Channel to The Narrows."},
+              m.watch.last(kServer));
+    EXPECT_EQ(std::vector<std::string>{"Fire Hulk sails from Kingsway Channel to The Narrows."}, m.watch.last(kClient));
+}
+
+TEST(MatchLog, TheAmbushStrikesOrLetsTheShipPass) {
+    {
+        LoggedMatch m;
+        ambushMove(m);
+        ASSERT_TRUE(m.h.clickPiece(kServer, 1));
+        m.settle();
+        const std::vector<std::string> strike = {"Reef Lurker strikes from Drowned Reef: Fire Hulk sinks."};
+        EXPECT_EQ(strike, m.watch.last(kServer));
+        EXPECT_EQ(strike, m.watch.last(kClient));
+        EXPECT_TRUE(m.watch.leaks.empty()) << m.watch.leaks.front();
+    }
+    {
+        LoggedMatch m;
+        ambushMove(m);
+        ASSERT_TRUE(m.h.clickRegion(kServer, 11));
+        m.settle();
+        // Harrowmere never saw which ship lay in wait; the mover turns face up
+        // as the fight that follows begins.
+        ASSERT_GE(m.watch.last(kServer).size(), 2u);
+        ASSERT_GE(m.watch.last(kClient).size(), 2u);
+        EXPECT_EQ("Reef Lurker lets Fire Hulk pass.", m.watch.last(kServer)[0]);
+        EXPECT_EQ("An enemy ship lets Fire Hulk pass.", m.watch.last(kClient)[0]);
+        EXPECT_EQ("Fire Hulk attacks Stonehull Bastion in The Narrows.", m.watch.last(kClient)[1]);
+        EXPECT_EQ(m.watch.last(kServer)[1], m.watch.last(kClient)[1]);
+        EXPECT_TRUE(m.watch.leaks.empty()) << m.watch.leaks.front();
+    }
+}
+
+TEST(MatchLog, ThePrizeSloopTakesHerPrizeHomeOrIsLost) {
+    for (bool closed : {false, true}) {
+        SCOPED_TRACE(closed ? "Sorrel Roads held by Harrowmere" : "Sorrel Roads open");
+        LoggedMatch m;
+        place(m.h, 12, 7);
+        if (closed) {
+            place(m.h, 5, 14);
+            place(m.h, 13, 13);
+        }
+        m.watch.step();
+        ASSERT_TRUE(m.h.clickPiece(kServer, 2));
+        ASSERT_TRUE(m.h.clickRegion(kServer, 7));
+        m.settle();
+        ASSERT_TRUE(m.h.clickCard(kServer, 5));
+        ASSERT_TRUE(m.h.clickCard(kClient, 11));
+        m.settle();
+        acknowledgeBoth(m.h);
+        m.watch.step();
+        const std::string own = closed ? "Prize Sloop is lost: Sorrel Roads is closed to her."
+                                       : "Prize Sloop sails with her prize to Sorrel Roads.";
+        // Back among her own ships she turns face down on Harrowmere's screen.
+        const std::string theirs = closed ? own : "An enemy ship sails with her prize to Sorrel Roads.";
+        EXPECT_TRUE(m.watch.saw(kServer, own)) << m.watch.dump(kServer);
+        EXPECT_TRUE(m.watch.saw(kClient, theirs)) << m.watch.dump(kClient);
+        EXPECT_TRUE(m.watch.leaks.empty()) << m.watch.leaks.front();
+        EXPECT_TRUE(m.h.problems.empty()) << m.h.problems.front();
+    }
+}
+
+TEST(MatchLog, TheEscortStandingInAndSpecialCardsAreTold) {
+    {
+        LoggedMatch m;
+        place(m.h, 3, 13);
+        place(m.h, 6, 14);
+        place(m.h, 9, 11);
+        place(m.h, 10, 11);
+        m.watch.step();
+        ASSERT_TRUE(m.h.clickPiece(kServer, 6));
+        ASSERT_TRUE(m.h.clickPiece(kServer, 9));
+        m.settle();
+        // Two ships hold the Narrows: the League chooses its target, and only
+        // then does its ship turn face up on Harrowmere's screen.
+        EXPECT_EQ((std::vector<std::string>{"Blockade Runner sails from Kelp Lagoon to The Narrows.",
+                                            "Blockade Runner attacks Crown Galleon in The Narrows."}),
+                  m.watch.last(kServer));
+        EXPECT_EQ((std::vector<std::string>{"An enemy ship sails from Kelp Lagoon to The Narrows.",
+                                            "Blockade Runner attacks Crown Galleon in The Narrows."}),
+                  m.watch.last(kClient));
+        ASSERT_TRUE(m.h.clickPiece(kClient, 10));
+        m.settle();
+        const std::vector<std::string> standIn = {"Royal Escort stands in for the Crown Galleon, with 3 added."};
+        EXPECT_EQ(standIn, m.watch.last(kServer));
+        EXPECT_EQ(standIn, m.watch.last(kClient));
+        ASSERT_TRUE(m.h.clickCard(kServer, 4));
+        ASSERT_TRUE(m.h.clickCard(kClient, 11));
+        m.settle();
+        const std::vector<std::string> fight = {
+            "Blockade Runner 4 + Raking Fire 3 = 7 against Royal Escort 7 + Chain Shot 1 = 8: Blockade Runner sinks."};
+        EXPECT_EQ(fight, m.watch.last(kServer));
+        EXPECT_EQ(fight, m.watch.last(kClient));
+        EXPECT_TRUE(m.watch.leaks.empty()) << m.watch.leaks.front();
+        EXPECT_TRUE(m.h.problems.empty()) << m.h.problems.front();
+    }
+    {
+        LoggedMatch m;
+        ASSERT_TRUE(m.h.clickCard(kServer, 9));
+        m.settle();
+        ASSERT_EQ(kPhaseCardRegion, m.h.server().game.phase);
+        ASSERT_TRUE(m.h.clickRegion(kServer, 3));
+        m.settle();
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ((std::vector<std::string>{"The League plays Spyglass Report.", "The League looks into Ashen Shoals."}),
+                      m.watch.all(i).size() >= 2
+                          ? std::vector<std::string>(m.watch.all(i).end() - 2, m.watch.all(i).end())
+                          : m.watch.all(i))
+                << i;
+        EXPECT_TRUE(m.watch.leaks.empty()) << m.watch.leaks.front();
+    }
+}
+
 TEST(MatchLog, FourShipsInGreyhavenWin) {
     LoggedMatch m;
     // Harrowmere's home ships put out into their waters; three League ships

@@ -69,4 +69,32 @@ TEST(StatusRows, EmptyHalvesTakeNoRow) {
     EXPECT_EQ(1, layoutStatusRows("Unbreakablewordthatgoesonandon", "", 60, fakeWidth, nullptr, r));
 }
 
+TEST(StatusRows, TheRectangleSitsOnTheConsolePanelAndInsideTheWindow) {
+    StatusRows r;
+    layoutStatusRows("Your turn: select a ship and click where she should sail, or play a special card.",
+                     "It is the League's turn.", 490, fakeWidth, nullptr, r);
+    ASSERT_EQ(2, r.count);
+    // The four-line console reaches 53 pixels up.
+    WindowRect box = statusLineRect(500, 500, 4, r);
+    EXPECT_EQ(0, box.left);
+    EXPECT_EQ(500, box.right);
+    EXPECT_EQ(500 - 53, box.bottom);
+    EXPECT_EQ(500 - 53 - 2 * 15 - 6, box.top);
+    // Each row's letters (about two thirds of a row above the baseline and a
+    // third below) stay inside the rectangle.
+    for (int i = 0; i < r.count; ++i) {
+        const int baselineFromTop = 500 - statusRowBaseline(box, 500, r, i);
+        EXPECT_GE(baselineFromTop - 10, box.top) << i;
+        EXPECT_LE(baselineFromTop + 5, box.bottom) << i;
+    }
+    // The twenty-line console of the smallest window still leaves room.
+    layoutStatusRows(std::string(300, 'x').c_str(), "It is Harrowmere's turn.", 390, fakeWidth, nullptr, r);
+    box = statusLineRect(400, 400, 20, r);
+    EXPECT_GE(box.top, 0);
+    EXPECT_EQ(400 - 245, box.bottom);
+    // While the console slides in from below the edge the line keeps to the window.
+    box = statusLineRect(400, 400, -4, r);
+    EXPECT_EQ(399, box.bottom);
+}
+
 }  // namespace

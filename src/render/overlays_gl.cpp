@@ -21,10 +21,6 @@ namespace {
 // chat (and the input line), system lines.
 constexpr uint8_t kKindColours[3][3] = {{1, 128, 255}, {255, 128, 1}, {204, 204, 204}};
 constexpr int kMaxLogRows = 41;
-constexpr int kStatusMargin = 5;        // pixels left and right of the text
-constexpr int kStatusPad = 3;           // pixels above and below the rows
-constexpr int kStatusRowHeight[2] = {13, 15};   // small and medium font
-
 int measureWith(void*, const char* text, int font) { return measureText(text, font); }
 
 void setKindColour(int kind) {
@@ -130,13 +126,10 @@ void drawStatusLine(End& e) {
     StatusRows rows;
     layoutStatusRows(statusText(e), turn, w - 2 * kStatusMargin, measureWith, nullptr, rows);
     // It sits on the console panel's upper edge and rises and falls with it.
-    const double p = c.panelLines.current;
-    const double panelTop = 12 * p + 5;
-    const int bottom = panelTop > 1 ? static_cast<int>(panelTop) : 1;
-    const int rowHeight = kStatusRowHeight[rows.font == kFontSmall ? 0 : 1];
-    const int top = bottom + (rows.count > 0 ? rows.count * rowHeight + 2 * kStatusPad : 0);
-    c.statusRect = WindowRect{0, h - top, w, h - bottom};
+    const WindowRect r = statusLineRect(w, h, c.panelLines.current, rows);
+    c.statusRect = r;
     if (rows.count == 0) return;
+    const int bottom = h - r.bottom, top = h - r.top;
 
     glDisable(GL_TEXTURE_2D);
     beginWindowOverlay();
@@ -153,11 +146,7 @@ void drawStatusLine(End& e) {
     glVertex2d(0, top);
     glEnd();
     setKindColour(kLogSystem);
-    for (int i = 0; i < rows.count; ++i) {
-        // The first row on top; (x, y) of drawText is about the baseline.
-        const int baseline = top - kStatusPad - (i + 1) * rowHeight + rowHeight / 4;
-        drawText(kStatusMargin, baseline, rows.text[i], rows.font);
-    }
+    for (int i = 0; i < rows.count; ++i) drawText(kStatusMargin, statusRowBaseline(r, h, rows, i), rows.text[i], rows.font);
     glDisable(GL_BLEND);
     endWindowOverlay();
 }

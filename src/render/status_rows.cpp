@@ -9,6 +9,10 @@
 namespace {
 
 constexpr const char* kEllipsis = "...";
+constexpr int kStatusPad = 3;                   // pixels above and below the rows
+constexpr int kStatusRowHeight[2] = {13, 15};   // small and medium font
+
+int rowHeight(const StatusRows& rows) { return kStatusRowHeight[rows.font == kFontSmall ? 0 : 1]; }
 constexpr const char* kGap = "  ";
 
 struct Fitter {
@@ -89,4 +93,19 @@ int layoutStatusRows(const char* phase, const char* turn, int width, TextWidthFn
     f.font = kFontSmall;
     layoutIn(phase, turn, f, out);
     return out.count;
+}
+
+WindowRect statusLineRect(int w, int h, double panelLines, const StatusRows& rows) {
+    // The console panel reaches 12 pixels a line plus 5 up from the bottom.
+    const double panelTop = 12 * panelLines + 5;
+    const int bottom = panelTop > 1 ? static_cast<int>(panelTop) : 1;
+    const int top = bottom + (rows.count > 0 ? rows.count * rowHeight(rows) + 2 * kStatusPad : 0);
+    return WindowRect{0, h - top, w, h - bottom};
+}
+
+int statusRowBaseline(const WindowRect& r, int h, const StatusRows& rows, int i) {
+    // The first row on top; drawText's y is about the baseline, a quarter of
+    // a row above the row's lower edge.
+    const int height = rowHeight(rows);
+    return (h - r.top) - kStatusPad - (i + 1) * height + height / 4;
 }

@@ -1,6 +1,8 @@
 // The status line's rows: the phase text and the side to act, fitted to the window's width.
 #pragma once
 
+#include "app/console.h"
+
 constexpr int kStatusRowsMax = 3;
 constexpr int kStatusRowSize = 256;   // one row, terminator included
 
@@ -21,3 +23,12 @@ using TextWidthFn = int (*)(void* user, const char* text, int font);
 // the number of rows.
 int layoutStatusRows(const char* phase, const char* turn, int width, TextWidthFn measure, void* user,
                      StatusRows& out);
+
+// Where the status line lies in a window of w x h pixels (y from the top):
+// across the whole width, on the console panel's upper edge (the panel
+// showing `panelLines` lines), as high as its rows. Empty rows give a
+// rectangle of no height on that edge.
+WindowRect statusLineRect(int w, int h, double panelLines, const StatusRows& rows);
+// The baseline (window y upward, as drawText takes it) of row i.
+int statusRowBaseline(const WindowRect& r, int h, const StatusRows& rows, int i);
+constexpr int kStatusMargin = 5;      // pixels left and right of the text

@@ -307,7 +307,9 @@ void logAction(const End& e, ActionLines& out, int s, const Action& a, const Log
         break;
     }
     case 'k': {
-        const char* args[] = {shipName(e, kAmbusher), shipName(e, before.ambushedPiece)};
+        // Whoever lay in wait in region 7 let the mover pass.
+        const int watcher = isPieceIndex(g.ambushWatcher) ? g.ambushWatcher : kAmbusher;
+        const char* args[] = {shipName(e, watcher), shipName(e, before.ambushedPiece)};
         logFilled(e, out, kTextLogAmbushPass, args);
         break;
     }
