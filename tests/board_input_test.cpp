@@ -423,7 +423,7 @@ TEST(BoardInput, UndoIsAskedByCommandAndGrantedByTheButton) {
     EXPECT_FALSE(h.server().game.buttons[kUndoButton].visible);
     ASSERT_TRUE(h.clickButton(kClient, kUndoButton));
     EXPECT_EQ((std::vector<std::string>{"U"}), takeSent(h, kClient));
-    EXPECT_STREQ("[you conceded an undo]", logLineBack(h.client().console, 0));
+    EXPECT_STREQ(endText(h.client(), kTextUndoYouGranted), logLineBack(h.client().console, 0));
     EXPECT_EQ(kLogSystem, logKindBack(h.client().console, 0));
     h.settle();
     for (int i = 0; i < 2; ++i) {

@@ -168,11 +168,14 @@ TEST(ConsoleCommands, ConcedeInPlayEndsTheMatchOnBothEnds) {
     int lost = server.end->game.gamesLost[server.end->localSide];
     commandConcede(*server.end);
     EXPECT_EQ(server.hooks.sent, std::vector<std::string>{"V"});
-    EXPECT_EQ(server.line(0), endText(*server.end, kTextYouConceded));
+    // The concession, then who won by it.
+    EXPECT_EQ(server.line(1), endText(*server.end, kTextYouConceded));
+    EXPECT_EQ(server.line(0), "Harrowmere won the war: the League conceded.");
     EXPECT_EQ(server.end->game.phase, kPhaseAcknowledge);
     EXPECT_EQ(server.end->game.gamesLost[server.end->localSide], lost + 1);
     flush(server, client);
-    EXPECT_EQ(client.line(0), endText(*client.end, kTextOpponentConceded));
+    EXPECT_EQ(client.line(1), endText(*client.end, kTextOpponentConceded));
+    EXPECT_EQ(client.line(0), server.line(0));
     EXPECT_EQ(client.end->game.phase, kPhaseAcknowledge);
     EXPECT_EQ(client.end->game.gamesWon[client.end->localSide], 1);
 

@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "data/data_file.h"
+#include "rules/match_log.h"
+#include "two_end_harness.h"
+#include "two_end_scenes.h"
 
 namespace {
 
@@ -649,4 +652,66 @@ TEST(DataFile, DamagedCopiesOfTheShippedFileNeverBreakTheRecords) {
             EXPECT_TRUE(checkTextFormats(*l.texts));
         }
     }
+}
+
+namespace {
+
+// The shipped data file as it was before the log told the match: its texts
+// end with the computer player's refusal of an undo.
+std::string shippedFileBeforeTheMatchLog() {
+    std::FILE* f = std::fopen(sourcePath("assets/saga.dat").c_str(), "rb");
+    EXPECT_NE(f, nullptr);
+    std::string s;
+    if (!f) return s;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) s.append(buffer, n);
+    std::fclose(f);
+    const std::string last = std::string(gameText(shippedTexts(), kTextComputerNoUndo)) + ";\n";
+    const size_t at = s.rfind(last);
+    EXPECT_NE(at, std::string::npos);
+    if (at != std::string::npos) s.resize(at + last.size());
+    return s;
+}
+
+}  // namespace
+
+TEST(DataFile, AnOlderFileWithoutTheMatchLogLoadsAndTheLogTellsNothingNew) {
+    Loaded l = load(shippedFileBeforeTheMatchLog(), "older.dat");
+    ASSERT_EQ(l.result, 0) << l.out;
+    EXPECT_STREQ(gameText(*l.texts, kTextComputerNoUndo), gameText(shippedTexts(), kTextComputerNoUndo));
+    for (int entry = kTextComputerNoUndo + 1; entry < kTextEntriesInUse; ++entry)
+        EXPECT_STREQ(gameText(*l.texts, entry), "") << entry;
+
+    // Two ends with those texts play a side choice, a move and a fight.
+    using namespace harness;
+    using namespace harness::scenes;
+    TwoEnds h;
+    for (int i = 0; i < 2; ++i) h.end(i).texts = l.texts.get();
+    auto heads = [&] { return std::vector<int>{h.server().console.log.head, h.client().console.log.head}; };
+    const std::vector<int> start = heads();
+    startMatch(h, 1, 0);
+    EXPECT_EQ(start, heads()) << "no side is told";
+    char turn[64];
+    EXPECT_EQ(0, statusTurnText(h.server(), turn, sizeof turn));
+    ASSERT_TRUE(h.clickPiece(kServer, 2));
+    ASSERT_TRUE(h.clickRegion(kServer, 6));
+    h.settle();
+    EXPECT_EQ(start, heads()) << "no move is told";
+    teleport(h, 17, 7);
+    ASSERT_TRUE(h.clickPiece(kClient, 17));
+    ASSERT_TRUE(h.clickRegion(kClient, 11));
+    h.settle();
+    ASSERT_EQ(kPhaseCombatCards, h.server().game.phase);
+    ASSERT_TRUE(h.clickCard(kServer, 1));
+    ASSERT_TRUE(h.clickCard(kClient, 11));
+    h.settle();
+    EXPECT_EQ(kPhaseAcknowledge, h.server().game.phase);
+    EXPECT_EQ(start, heads()) << "no fight is told";
+    // The lines the older file has are still written.
+    ASSERT_TRUE(h.command(kClient, "concede"));
+    h.settle();
+    EXPECT_STREQ(logLineBack(h.client().console, 0), gameText(*l.texts, kTextYouConceded));
+    EXPECT_STREQ(logLineBack(h.server().console, 0), gameText(*l.texts, kTextOpponentConceded));
+    EXPECT_TRUE(h.problems.empty()) << h.problems.front();
 }

@@ -24,11 +24,19 @@ struct PanelLines {
     uint32_t startTime, endTime;
 };
 
+// A rectangle of the window in pixels, y measured from the top.
+struct WindowRect {
+    int32_t left, top, right, bottom;
+};
+
 struct Console {
     MessageLog log;
     TextLine chatLine;
     PanelLines panelLines;
     bool expanded;
+    // Where the last frame drew the status line, just above the panel
+    // (all zero before the first frame).
+    WindowRect statusRect;
 };
 
 void consoleInit(Console& c);                         // the state before the program entry

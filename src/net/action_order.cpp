@@ -165,7 +165,12 @@ void reapply(End& e, PendingAction& p) {
         return;
     }
     p.kept = true;
+    // Lines the player has read are not written again.
+    e.logReplay = true;
+    e.replayed = p.logLines;
     p.checkpoint = applyCounted(e, e.localSide, p.action);
+    e.logReplay = false;
+    p.logLines = e.logged;
     p.digest = p.checkpoint ? ruleDigest(e, e.order.digestKey) : 0;
 }
 
@@ -364,6 +369,7 @@ bool submitAction(End& e, const Action& a) {
         PendingAction& p = o.pending[o.pendingCount++];
         p.action = a;
         p.kept = true;
+        p.logLines = e.logged;
         p.checkpoint = checkpoint;
         p.digest = checkpoint ? ruleDigest(e, e.order.digestKey) : 0;
     } else if (checkpoint) {

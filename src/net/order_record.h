@@ -17,11 +17,21 @@ constexpr int kMaxPendingActions = 64;
 constexpr int kDigestMarks = 32;
 constexpr int kStateTextSize = 32768;
 
+// The log lines one action wrote, each as a hash: when the action is
+// applied again after a crossing, the lines the player has read already are
+// recognised.
+constexpr int kRememberedLines = 8;
+struct ActionLineHashes {
+    int32_t count;
+    uint32_t line[kRememberedLines];
+};
+
 struct PendingAction {
     Action action;
     bool kept;          // it stood when last applied (false: withdrawn)
     bool checkpoint;    // applying it ended a turn, the set-up or a match
     uint64_t digest;    // the rule digest right after it, when checkpoint
+    ActionLineHashes logLines;   // the lines it wrote in the log when last applied
 };
 
 // Everything an action can change, as it stood before the first pending action.

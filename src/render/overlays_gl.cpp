@@ -10,7 +10,10 @@
 
 #include "app/display_sdl.h"
 #include "objects/board_geometry.h"
+#include "rules/match_log.h"
+#include "rules/phases.h"
 #include "render/camera.h"
+#include "render/status_rows.h"
 #include "render/text_gl.h"
 
 namespace {
@@ -18,6 +21,7 @@ namespace {
 // chat (and the input line), system lines.
 constexpr uint8_t kKindColours[3][3] = {{1, 128, 255}, {255, 128, 1}, {204, 204, 204}};
 constexpr int kMaxLogRows = 41;
+int measureWith(void*, const char* text, int font) { return measureText(text, font); }
 
 void setKindColour(int kind) {
     if (kind < 0 || kind > 2) kind = kLogSystem;
@@ -110,6 +114,39 @@ void drawConsole(End& e) {
         setKindColour(c.log.kinds[index]);
         drawText(5, 17 + 12 * i, text, kFontMedium);
     }
+    glDisable(GL_BLEND);
+    endWindowOverlay();
+}
+
+void drawStatusLine(End& e) {
+    Console& c = e.console;
+    const int w = display.windowWidth, h = display.windowHeight;
+    char turn[kStatusRowSize];
+    statusTurnText(e, turn, sizeof turn);
+    StatusRows rows;
+    layoutStatusRows(statusText(e), turn, w - 2 * kStatusMargin, measureWith, nullptr, rows);
+    // It sits on the console panel's upper edge and rises and falls with it.
+    const WindowRect r = statusLineRect(w, h, c.panelLines.current, rows);
+    c.statusRect = r;
+    if (rows.count == 0) return;
+    const int bottom = h - r.bottom, top = h - r.top;
+
+    glDisable(GL_TEXTURE_2D);
+    beginWindowOverlay();
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    // A band as dark as the console's darkest part, so that the words stand
+    // out over any part of the board.
+    glBegin(GL_QUADS);
+    glColor4d(0, 0, 0, 0.7);
+    glVertex2d(0, bottom);
+    glVertex2d(w, bottom);
+    glColor4d(0.15, 0.15, 0.15, 0.7);
+    glVertex2d(w, top);
+    glVertex2d(0, top);
+    glEnd();
+    setKindColour(kLogSystem);
+    for (int i = 0; i < rows.count; ++i) drawText(kStatusMargin, statusRowBaseline(r, h, rows, i), rows.text[i], rows.font);
     glDisable(GL_BLEND);
     endWindowOverlay();
 }

@@ -8,4 +8,7 @@ void beginWindowOverlay();
 void endWindowOverlay();
 void drawTextLine(const TextLine& line, int x, int y, int font);
 void drawConsole(End& e);
+// The status line just above the console: what this player is to do now
+// and whose turn it is. Its rectangle is kept in the console.
+void drawStatusLine(End& e);
 void drawHoverPanel(End& e);

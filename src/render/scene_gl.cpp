@@ -261,5 +261,6 @@ void drawFrame(End& e) {
 
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
+    drawStatusLine(e);
     drawConsole(e);
 }

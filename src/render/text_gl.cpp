@@ -108,6 +108,14 @@ int drawText(int x, int y, const char* text, int font) {
     return textWidth;
 }
 
+int measureText(const char* text, int font) {
+    if (!text || !text[0]) return 0;
+    font = clampFont(font);
+    int w = 0, h = 0;
+    if (!fonts[font] || TTF_SizeText(fonts[font], text, &w, &h) != 0) return 0;
+    return w;
+}
+
 int drawWrappedText(double left, double top, double right, const char* text, int font) {
     WrapPen pen = wrapBegin(left, top, right, font);
     if (!text) return pen.lines;

@@ -10,6 +10,8 @@ void setFontColour(uint8_t r, uint8_t g, uint8_t b);
 bool renderText(const char* text, int font);
 void blitText(int x, int y);
 int drawText(int x, int y, const char* text, int font);
+// The width in pixels the text takes in the font (0 without fonts).
+int measureText(const char* text, int font);
 int drawWrappedText(double left, double top, double right, const char* text, int font);
 // Text is copied into the frame with one pixel transfer per string; with
 // true, one transfer per pixel row (the slow way, kept for measurements).

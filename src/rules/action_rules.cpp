@@ -13,6 +13,7 @@
 #include "objects/tracks.h"
 #include "rules/cards.h"
 #include "rules/combat.h"
+#include "rules/match_log.h"
 #include "rules/phases.h"
 #include "rules/setup.h"
 
@@ -22,8 +23,6 @@ constexpr int kAmbushPiece = 1;
 constexpr int kAmbushWatchRegion = 7;
 constexpr const char* kRange = "out of range";
 constexpr const char* kNotNow = "not possible now";
-
-const char kUndoGrantedLine[] = "[you conceded an undo]";
 
 bool onBoard(const Game& g, int piece) { return isPieceIndex(piece) && g.pieces[piece].region >= 0; }
 bool isSlot(int slot) { return slot >= 0 && slot <= kSlotAtEnd; }
@@ -204,6 +203,11 @@ void applyAction(End& e, int s, const Action& a) {
     const SkipDrawing drawing(e.lean);
     Game& g = e.game;
     const bool local = s == e.localSide;
+    // A search's copy tells nothing; an own action applied again after a
+    // crossing tells only what has changed (see logReplay).
+    const bool logs = !e.lean && (!e.quietLog || e.logReplay);
+    LogBefore before;
+    if (logs) logBeforeAction(e, before);
     const int* n = a.n;
     switch (a.letter) {
     case 'A': attackPiece(e, n[0], n[1]); break;
@@ -246,34 +250,16 @@ void applyAction(End& e, int s, const Action& a) {
         checkSetupDone(e, pieceSide(n[0]));
         break;
     case 'R': pressReady(e, n[0]); break;
-    case 'V':
-        if (local) {
-            concede(e, e.remoteSide);
-            endLogSystem(e, endText(e, kTextYouConceded));
-        } else {
-            endLogSystem(e, endText(e, kTextOpponentConceded));
-            concede(e, e.localSide);
-        }
-        break;
+    case 'V': concede(e, local ? e.remoteSide : e.localSide); break;
     case 'u':
         if (local) {
             // An offer this player had been shown lapses with his own request.
             e.game.buttons[kUndoButton].visible = false;
-            endLogSystem(e, endText(e, kTextUndoAsked));
         } else {
-            endLogSystem(e, endText(e, kTextOpponentAsksUndo));
             offerUndo(e);
         }
         break;
-    case 'U':
-        if (local) {
-            endLogSystem(e, kUndoGrantedLine);
-            restoreSnapshot(e, e.remoteSide);
-        } else {
-            restoreSnapshot(e, e.localSide);
-            endLogSystem(e, endText(e, kTextUndoGranted));
-        }
-        break;
+    case 'U': restoreSnapshot(e, local ? e.remoteSide : e.localSide); break;
     default: return;
     }
     // A request stays open only until the next action of either player.
@@ -283,4 +269,5 @@ void applyAction(End& e, int s, const Action& a) {
         e.game.undoOffer = 0;
         e.game.buttons[kUndoButton].visible = false;
     }
+    if (logs) logAppliedAction(e, s, a, before);
 }

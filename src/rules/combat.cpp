@@ -41,7 +41,6 @@ constexpr int kAmbushRegion = 7;
 constexpr int kAmbushEntryRegion = 11;
 constexpr int kHomewardRegion = 13;
 
-constexpr int kGuardBonus = 3;        // piece 10's strength gain when it stands in for piece 9
 constexpr double kLifted = -70.0;
 
 bool onBoard(const Game& g, int p) { return isPieceIndex(p) && isRegionIndex(g.pieces[p].region); }
@@ -151,6 +150,7 @@ bool sendHomewardBack(End& e) {
         two.target.x = home.target.x;
         two.target.y = home.target.y - home.height / 2.1;
         eliminate(g, kPieceHomeward, e.localSide, false);
+        endNote(e, kNotePrize, kPieceHomeward, kHomewardRegion, 0);
         g.side1Fighter = -1;
         g.phase = kPhaseAcknowledge;
         g.pauseReason = kPauseCombat;
@@ -175,6 +175,7 @@ bool sendHomewardBack(End& e) {
     }
     gatherRegion(g, kHomewardRegion, 0.3);
     layoutRegion(g, kHomewardRegion, true);
+    endNote(e, kNotePrize, kPieceHomeward, kHomewardRegion, 1);
     return true;
 }
 
@@ -314,6 +315,9 @@ void startCombat(End& e, int p) {
         updateCursor(e);
         return;
     }
+    // A fight that starts over (piece 7's, after side 1 let its options go)
+    // is no new attack.
+    if (g.phase != kPhaseCombatCards) endNote(e, kNoteAttack, p, d, g.pieces[p].region);
     g.attacker = p;
     g.defender = d;
     g.combatRegion = g.pieces[p].region;
@@ -342,6 +346,7 @@ void startCombat(End& e, int p) {
         eliminate(g, s1, e.localSide, false);
 
     if (!onBoard(g, s0) || !onBoard(g, s1)) {
+        endNote(e, kNoteAtOnce, s0, s1);
         enterCombatPause(g);
     } else {
         g.phase = kPhaseCombatCards;
@@ -438,6 +443,7 @@ void substitutePiece(End& e) {
         if (onBoard(g, g.attacker)) g.pieces[g.attacker].opponent = kPieceGuard;
         if (g.attacker == kPieceStriker && g.piece7Ready) {
             eliminate(g, kPieceGuard, e.localSide, false);
+            endNote(e, kNoteAtOnce, kPieceStriker, kPieceGuard);
             enterCombatPause(g);
         }
     } else {
@@ -492,9 +498,15 @@ void resolveCombat(End& e) {
     int strength0 = g.pieces[s0].value;
     int strength1 = g.pieces[s1].value;
 
-    if (c1 == kCardRechoose1 && !wardInForce && hasSpentCombatCard(g, 1)) beginRechoice(g, 1, kCardRechoose1);
+    if (c1 == kCardRechoose1 && !wardInForce && hasSpentCombatCard(g, 1)) {
+        beginRechoice(g, 1, kCardRechoose1);
+        endNote(e, kNoteRechoice, 1, kCardRechoose1);
+    }
     if (g.defender == kPieceGuard && g.substituted) strength1 += kGuardBonus;
-    if (c0 == kCardRechoose0 && !unaided && hasSpentCombatCard(g, 0)) beginRechoice(g, 0, kCardRechoose0);
+    if (c0 == kCardRechoose0 && !unaided && hasSpentCombatCard(g, 0)) {
+        beginRechoice(g, 0, kCardRechoose0);
+        endNote(e, kNoteRechoice, 0, kCardRechoose0);
+    }
     if (g.phase == kPhaseCombatCards) {
         updateCursor(e);
         return;
@@ -517,6 +529,16 @@ void resolveCombat(End& e) {
     if (c1 == kCardBothFall && !wardInForce && g.phase != kPhaseRetreat) {
         eliminate(g, s0, e.localSide, false);
         eliminate(g, s1, e.localSide, false);
+    }
+    if (!e.lean) {
+        int effects = 0;
+        if (wardInForce && (c1 == kCardBothFall || c1 == kCardFallBack || c1 == kCardRechoose1)) effects |= kFightWard;
+        if (c1 == kCardNullify && isCardIndex(c0) && g.cards[c0].value > 0 && !unaided) effects |= kFightNullified;
+        if (unaided && isCardIndex(c0)) effects |= kFightUnaided;
+        if (c1 == kCardBothFall && !wardInForce && g.phase != kPhaseRetreat) effects |= kFightBothFall;
+        if (g.retreatPending[0]) effects |= kFightGiveWay0;
+        if (g.retreatPending[1]) effects |= kFightGiveWay1;
+        endNote(e, kNoteFight, s0, s1, c0, c1, strength0, strength1, effects);
     }
     if (g.phase != kPhaseRetreat) {
         // eliminate leaves a piece that is already off the board alone.

@@ -3,6 +3,9 @@
 
 #include "rules/end.h"
 
+// Piece 10's strength gain when it stands in for piece 9.
+constexpr int kGuardBonus = 3;
+
 bool movePiece(End& e, int piece, int region, int slot);  // true: choose a target now
 void attackPiece(End& e, int attacker, int defender);
 void startCombat(End& e, int piece);

@@ -34,6 +34,44 @@ struct EndHooks {
     bool writeStateFiles;
 };
 
+// What the rules note while an action is applied, for the log that tells
+// the match: what decided a fight and what ended a match cannot be read from
+// the position afterwards. Only an end that logs keeps notes (neither a
+// lean end nor one that applies its actions again after a crossing).
+enum MatchNoteKind : int32_t {
+    kNoteAttack = 0,      // attacker, defender, region
+    kNoteFight = 1,       // side-0 fighter, side-1 fighter, cards 0 and 1, strengths 0 and 1, effect bits
+    kNoteAtOnce = 2,      // side-0 fighter, side-1 fighter: one or both sank before any card
+    kNoteRechoice = 3,    // side, card
+    kNotePrize = 4,       // piece, region, 1 when she arrived, 0 when she was lost
+    kNoteVictory = 5,     // winner, rule
+};
+// The ways a match ends.
+enum VictoryRule : int32_t {
+    kWinFourShips = 0,    // side 0 fills side 1's home with four pieces
+    kWinKeystoneSunk = 1, // side 0 eliminates piece 9
+    kWinAllSunk = 2,      // side 1 eliminates every piece of side 0
+    kWinKeystoneHome = 3, // side 1 brings piece 9 into side 0's home
+    kWinConceded = 4,
+};
+// Effect bits of a fight note.
+constexpr int32_t kFightWard = 1;        // card 7 cancelled the trick of side 1's card
+constexpr int32_t kFightNullified = 2;   // card 18 took the value of side 0's card
+constexpr int32_t kFightUnaided = 4;     // piece 3 fought: side 0's card counted for nothing
+constexpr int32_t kFightBothFall = 8;    // card 16 sank both ships
+constexpr int32_t kFightGiveWay0 = 16;   // side 0's card 6 made her give way
+constexpr int32_t kFightGiveWay1 = 32;   // side 1's card 17 made her give way
+constexpr int kNoteValues = 7;
+constexpr int kMaxMatchNotes = 8;
+struct MatchNote {
+    int32_t kind;
+    int32_t v[kNoteValues];
+};
+struct MatchNotes {
+    int32_t count;
+    MatchNote list[kMaxMatchNotes];
+};
+
 struct End {
     Game game;
     Game snapshots[kSideCount];   // turn-start snapshots, by side
@@ -63,6 +101,16 @@ struct End {
     // log lines, the lines of the random draws, whole-record snapshots), and
     // the rule state comes out exactly as in the match.
     bool lean;
+    // Cleared before each action an end logs, read right after it.
+    MatchNotes notes;
+    // The lines the latest logged action wrote, as hashes.
+    ActionLineHashes logged;
+    // While the ordering applies an own action again (quietLog is then set),
+    // the lines it wrote the last time: a line that comes out the same is
+    // not written twice; a new one, because the position before the action
+    // changed, is news to the player and is written.
+    bool logReplay;
+    ActionLineHashes replayed;
 };
 
 // Zeroes the end and sets what must hold before the program entry: the
@@ -82,3 +130,13 @@ const char* endText(const End& e, int entry);
 // Adds a system line (kind 2) to the end's message log (not while quietLog,
 // nor on a lean end).
 void endLogSystem(End& e, const char* text);
+
+// Notes one event of the action being applied (see MatchNotes); does nothing
+// on an end that does not log.
+inline void endNote(End& e, int kind, int a = 0, int b = 0, int c = 0, int d = 0, int f = 0, int g = 0, int h = 0) {
+    if (e.lean || (e.quietLog && !e.logReplay) || e.notes.count >= kMaxMatchNotes) return;
+    MatchNote& n = e.notes.list[e.notes.count++];
+    n.kind = kind;
+    const int32_t values[kNoteValues] = {a, b, c, d, f, g, h};
+    for (int i = 0; i < kNoteValues; ++i) n.v[i] = values[i];
+}

@@ -160,9 +160,17 @@ void updateCursor(End& e) {
 }
 
 const char* statusText(const End& e) {
-    int phase = e.game.phase;
+    const Game& g = e.game;
+    int phase = g.phase;
     if (phase < 0 || phase >= kPhaseCount) return "";
-    return endText(e, kTextPhaseFirst + 2 * phase + (isMyAction(e) ? 0 : 1));
+    const bool mine = isMyAction(e);
+    // After the re-choice card its owner picks among the spent cards, not
+    // from the hand the ordinary text speaks of.
+    if (mine && phase == kPhaseCombatCards && g.cardRechoice && g.discardedChoice[e.localSide] >= 0) {
+        const char* again = endText(e, kTextPhaseRechoice);
+        if (again[0]) return again;
+    }
+    return endText(e, kTextPhaseFirst + 2 * phase + (mine ? 0 : 1));
 }
 
 const char* scoreText(End& e) {
@@ -329,15 +337,29 @@ void chooseSide(End& e, int who, int button) {
 bool checkVictory(End& e) {
     const Game& g = e.game;
     int winner = -1;
+    int rule = -1;
     const Region& top = g.regions[kHomeSide1];
-    if (regionOwner(g, kHomeSide1) == 0) winner = top.pieceCount == 4 ? 0 : -1;
+    if (regionOwner(g, kHomeSide1) == 0 && top.pieceCount == 4) {
+        winner = 0;
+        rule = kWinFourShips;
+    }
     bool side0Left = false;
     for (int i = 0; i < kPieceCount; ++i)
         if (pieceSide(i) == 0 && g.pieces[i].region >= 0) side0Left = true;
-    if (!side0Left) winner = 1;
-    if (g.pieces[9].region == kHomeSide0) winner = 1;
-    if (g.pieces[9].region == -1) winner = 0;
+    if (!side0Left) {
+        winner = 1;
+        rule = kWinAllSunk;
+    }
+    if (g.pieces[9].region == kHomeSide0) {
+        winner = 1;
+        rule = kWinKeystoneHome;
+    }
+    if (g.pieces[9].region == -1) {
+        winner = 0;
+        rule = kWinKeystoneSunk;
+    }
     if (winner < 0) return false;
+    endNote(e, kNoteVictory, winner, rule);
     endMatch(e, winner);
     return true;
 }
@@ -351,6 +373,7 @@ void concede(End& e, int winner) {
         std::printf("concede: no match to concede\n");
         return;
     }
+    endNote(e, kNoteVictory, winner, kWinConceded);
     endMatch(e, winner);
 }
 

@@ -46,11 +46,17 @@ void check(bool ok, const char* what, const std::string& detail = "") {
     if (!ok) ++failures;
 }
 
+// The window row from which down the status line and the console lie over
+// the scene, as the last frame drew them.
+int overlayTop = 1 << 30;
+
 struct Frame {
     int w = 0, h = 0;
     std::vector<unsigned char> rgb;   // top row first
     const unsigned char* at(int x, int y) const { return &rgb[(static_cast<size_t>(y) * w + x) * 3]; }
     bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < w && y < h; }
+    // A point where the scene shows, not under the overlays at the bottom.
+    bool sceneAt(int x, int y) const { return inside(x, y) && y < overlayTop; }
 };
 
 Frame grab() {
@@ -118,7 +124,7 @@ double faceMatch(const Frame& f, const BoardObject& o, const AtlasRect& face, in
             double fx = gx / 12.0, fy = gy / 12.0;
             int sx = o.screenLeft + static_cast<int>(fx * (o.screenRight - o.screenLeft));
             int sy = o.screenTop + static_cast<int>(fy * (o.screenBottom - o.screenTop));
-            if (!f.inside(sx, sy)) continue;
+            if (!f.sceneAt(sx, sy)) continue;
             double tx = (way & 1) ? 1 - fx : fx, ty = (way & 2) ? 1 - fy : fy;
             double rgb[3];
             pagePixel(p, c.x + static_cast<int>(tx * c.width), c.y + static_cast<int>(ty * c.height), rgb);
@@ -194,7 +200,7 @@ void checkBoardUnderRegions(const Frame& f, const End& e, const char* what) {
                 double bx = r.target.x + (fx - 0.5) * r.width, by = r.target.y + (fy - 0.5) * r.height;
                 double px, py;
                 if (!boardToWindow(e.game, e.localSide, f.w, f.h, bx, by, 0, px, py)) continue;
-                if (!f.inside(static_cast<int>(px), static_cast<int>(py))) continue;
+                if (!f.sceneAt(static_cast<int>(px), static_cast<int>(py))) continue;
                 double tx, ty, rgb[3];
                 boardPointToPicture(e.game, bx, by, tx, ty);
                 pagePixel(1, static_cast<int>(tx), static_cast<int>(ty), rgb);
@@ -207,6 +213,8 @@ void checkBoardUnderRegions(const Frame& f, const End& e, const char* what) {
         boardToWindow(e.game, e.localSide, f.w, f.h, r.target.x + r.width / 2, r.target.y + r.height / 2, 0, cx1, cy1);
         bool rectOk = std::fabs(std::fmin(cx0, cx1) - r.screenLeft) <= 2 && std::fabs(std::fmax(cx0, cx1) - r.screenRight) <= 2 &&
                       std::fabs(std::fmin(cy0, cy1) - r.screenTop) <= 2 && std::fabs(std::fmax(cy0, cy1) - r.screenBottom) <= 2;
+        // A region wholly under the overlays at the bottom shows nothing to check.
+        if (n == 0 && rectOk) continue;
         ++checked;
         if (n == 0 || sum / n > 25 || !rectOk) {
             ++bad;
@@ -223,6 +231,7 @@ void drawAndSwap(End& e) {
     clockUpdate(now);
     drawFrame(e);
     glFinish();
+    overlayTop = e.console.statusRect.top;
 }
 
 void settle(End& e) {
@@ -366,10 +375,10 @@ void scenarioPlay(End& e, int side) {
     e.game.undoFlash.target.brightness = 0.5;
     settle(e);
     Frame flash = grab();
-    // Half way to white everywhere above the console, which is drawn over
-    // the flash: flash = (before + 255) / 2.
+    // Half way to white everywhere above the status line and the console,
+    // which are drawn over the flash: flash = (before + 255) / 2.
     int off = 0;
-    for (int y = 0; y < flash.h - 60; y += 7)
+    for (int y = 0; y < flash.h - 60 && y < overlayTop; y += 7)
         for (int x = 0; x < flash.w; x += 7)
             for (int k = 0; k < 3; ++k)
                 if (std::abs(flash.at(x, y)[k] - (plainFrame.at(x, y)[k] + 255) / 2) > 3) ++off;
