@@ -615,7 +615,8 @@ TEST(DataFile, DamagedCopiesOfTheShippedFileNeverBreakTheRecords) {
         }
         for (const Button& bt : b.buttons) EXPECT_TRUE(terminated(bt)) << round;
         for (int i = 0; i < kGameTextCount; ++i) {
-            size_t cap = i < kSingleTextCount ? kSingleTextSize : kPhaseTextSize;
+            // The phase rows are one byte shorter than the single entries before and after them.
+            size_t cap = i >= kSingleTextCount && i < kExtraTextFirst ? kPhaseTextSize : kSingleTextSize;
             EXPECT_NE(std::memchr(gameText(*l.texts, i), 0, cap), nullptr) << round << " text " << i;
         }
         // A file that loads is safe to format with.

@@ -8,7 +8,7 @@ constexpr int kPhaseTextSize = 255;      // at most 254 characters
 // Entries after the phase texts came later: a data file that ends after
 // entry 40 still loads, and those entries are then empty.
 constexpr int kExtraTextFirst = kSingleTextCount + kPhaseTextCount;   // 41
-constexpr int kExtraTextCount = 48;      // entries 41 to 88
+constexpr int kExtraTextCount = 96;      // entries 41 to 136
 constexpr int kGameTextCount = kExtraTextFirst + kExtraTextCount;
 
 // Entry numbers used by the program.
@@ -35,6 +35,34 @@ enum GameTextEntry {
     kTextOutOfSync = 42,         // the two copies of the match differ
     kTextComputerConcedes = 43,  // the computer player's chat line as it concedes
     kTextComputerNoUndo = 44,    // its chat line when it does not grant an undo
+    // Why a click did nothing (%s: names of own ships, cards and regions).
+    kTextReasonNotYourTurn,
+    kTextReasonCannotSail,       // ship, region
+    kTextReasonNotOwnWaters,     // ship
+    kTextReasonNoRoom,           // region
+    kTextReasonCannotGiveWay,    // ship, region
+    kTextReasonCardUnplayable,   // card
+    kTextReasonCardSpent,        // card
+    kTextReasonChooseSpent,
+    kTextReasonChooseTarget,     // region
+    kTextReasonScoutRegion,
+    kTextReasonPlaceAll,
+    kTextReasonNotNow,
+    // The banner at the end of a match: this player's result, the rule that
+    // ended it, and the way on.
+    kTextBannerWon,
+    kTextBannerLost,
+    kTextEndFourInHome,
+    kTextEndSide0Gone,
+    kTextEndKeystoneHome,
+    kTextEndKeystoneLost,
+    kTextEndSide0Conceded,
+    kTextEndSide1Conceded,
+    kTextBannerContinue,
+    // The window's last seconds once the opponent is gone.
+    kTextOpponentLeft,
+    kTextConnectionLost,
+    kTextWindowCloses,
     kTextEntriesInUse            // one past the last entry the game uses
 };
 

@@ -203,6 +203,7 @@ const char* checkAction(const End& e, int s, const Action& a) {
 void applyAction(End& e, int s, const Action& a) {
     const SkipDrawing drawing(e.lean);
     Game& g = e.game;
+    ++e.matchVersion;
     const bool local = s == e.localSide;
     const int* n = a.n;
     switch (a.letter) {

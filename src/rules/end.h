@@ -63,6 +63,18 @@ struct End {
     // log lines, the lines of the random draws, whole-record snapshots), and
     // the rule state comes out exactly as in the match.
     bool lean;
+    // Counts every action applied to the match and every return to an earlier
+    // position: what the screen works out from the match (the destinations
+    // shown for a selected piece) is worked out again only when it moves.
+    uint32_t matchVersion;
+    // When the last reason for a refused click was told (clock milliseconds):
+    // a player who clicks on is told once a second at most.
+    uint32_t reasonShownAt;
+    bool reasonShown;
+    // How the latest match ended: its winner and the rule (MatchEndRule of
+    // the phase machine), -1 before any end.
+    int32_t matchWinner;
+    int32_t matchEndRule;
 };
 
 // Zeroes the end and sets what must hold before the program entry: the

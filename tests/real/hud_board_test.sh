@@ -1,0 +1,156 @@
+#!/usr/bin/env bash
+# The real program against a scripted peer: the regions a selected ship may
+# go to glow, and only those the list of legal actions names (in the set-up
+# and in a turn), and the banner over the board at the end of a match says
+# who won, and goes once both players have clicked on.
+source "$(dirname "$0")/lib.sh"
+PORT=$(free_port)
+SHOTS=${WB_SHOT_DIR:-}
+make_run_dir; run=$RUN
+start_x; xs=$XDISPLAY
+
+# The program prints every new set of destinations with the legal actions it
+# came from and the window rectangles of the regions.
+export WB_TRACE_TARGETS=1
+start_server "$run" "$xs" "$PORT" -n:Ann
+server=$SERVER_PID
+
+exec 4<>"/dev/tcp/127.0.0.1/$PORT" || fail "cannot connect to the server"
+printf 'Hello_I_m _Eve\r\n' >&4
+IFS= read -r -t 10 answer <&4 || fail "no answer to the greeting"
+wait_text "$run/out.txt" "permission granted..."
+while IFS= read -r line; do printf '%s\n' "${line%$'\r'}"; done <&4 >"$run/peer.txt" &
+reader=$!
+PIDS+=($reader)
+sleep 2.0
+
+send() { printf '%s\r\n' "$1" >&4; }
+sent_count() { wc -l <"$run/peer.txt"; }
+wait_lines() {
+  local n=$1
+  for _ in $(seq 100); do
+    [ "$(sent_count)" -ge "$n" ] && return 0
+    sleep 0.1
+  done
+  cat "$run/peer.txt" >&2
+  fail "expected $n lines from the program"
+}
+
+# Changed pixels (in thousandths) of one rectangle between two pictures.
+changed_share() {
+  local a=$1 b=$2 l=$3 t=$4 r=$5 btm=$6 w h n
+  w=$((r - l + 1)); h=$((btm - t + 1))
+  convert "$a" -crop "${w}x${h}+${l}+${t}" +repage "$run/crop_a.png"
+  convert "$b" -crop "${w}x${h}+${l}+${t}" +repage "$run/crop_b.png"
+  n=$(compare -metric AE -fuzz 6% "$run/crop_a.png" "$run/crop_b.png" null: 2>&1 | awk '{ print int($1) }')
+  echo $((1000 * n / (w * h)))
+}
+
+# Checks the glow of one selection: every region the legal actions of the
+# piece name changed a lot, every other region (but the piece's own, where
+# it rises) hardly at all. Arguments: before picture, after picture, piece,
+# the piece's own region or -1.
+check_glow() {
+  local before=$1 after=$2 piece=$3 own=$4 expected shown r l t rr b share
+  wait_text "$run/out.txt" "Targets of piece $piece:"
+  # The legal actions printed with that set; a placement or a move of the piece names its region.
+  expected=$(grep -A1 "^Targets of piece $piece:" "$run/out.txt" | tail -n1 | grep -oE "\[(W|M|E) $piece [0-9]+ [0-9]+\]" |
+    awk '$3 != "-100]" { print $3 }' | sort -un | tr '\n' ' ')
+  shown=$(grep "^Targets of piece $piece:" "$run/out.txt" | tail -n1 | cut -d: -f2 | tr ' ' '\n' | grep . | sort -un | tr '\n' ' ')
+  [ -n "$expected" ] || fail "no legal destination of piece $piece was listed"
+  [ "$expected" = "$shown" ] || fail "piece $piece: the list names '$expected', the set is '$shown'"
+  for r in $(seq 0 15); do
+    read -r l t rr b < <(grep "^Region $r at " "$run/out.txt" | tail -n1 | awk '{ print $4, $5, $6, $7 }')
+    share=$(changed_share "$before" "$after" "$l" "$t" "$rr" "$b")
+    if echo " $expected " | grep -q " $r "; then
+      echo "piece $piece: region $r glows ($share/1000 changed)"
+      [ "$share" -ge 250 ] || fail "region $r, named by the legal actions of piece $piece, changed only $share/1000"
+    elif [ "$r" -ne "$own" ]; then
+      [ "$share" -le 30 ] || fail "region $r, not a destination of piece $piece, changed $share/1000"
+    fi
+  done
+}
+
+# Sides: the peer takes side 0, the program's player side 1.
+send "P 1"
+sleep 0.3
+read -r x y < <(where "$run" choose 1 button 0)
+click "$xs" "$x" "$y"
+wait_lines 2
+sleep 1.2
+
+# Set-up: piece 12 waits beside the board; pointing at it shows its hover
+# panel in both pictures, so only the selection differs.
+read -r x y < <(where "$run" setup 1 piece 12)
+DISPLAY=$xs xdotool mousemove "$x" "$y"
+sleep 0.8
+shot "$xs" "$run/setup_before.png"
+DISPLAY=$xs xdotool click 1
+sleep 0.8
+shot "$xs" "$run/setup_glow.png"
+[ -n "$SHOTS" ] && cp "$run/setup_glow.png" "$SHOTS/hud_setup_glow.png"
+check_glow "$run/setup_before.png" "$run/setup_glow.png" 12 -1
+read -r x y < <(where "$run" setup 1 region 1)
+click "$xs" "$x" "$y"
+for k in 1 2 3 4; do place "$run" "$xs" 1 $((12 + k)) $((1 + k)); done
+wait_lines 7
+for k in 0 1 2 3 4; do send "W $((2 + k)) $((10 + k)) 0"; done
+send "R 3"
+sleep 1.6
+read -r x y < <(where "$run" setup 1 button 4)
+click "$xs" "$x" "$y"
+wait_lines 8
+sleep 1.0
+
+# The peer (side 0) moves; the program's player selects piece 14 in region 3.
+send "M 2 6 0"
+sleep 1.2
+read -r x y < <(where "$run" setup 1 region 3)
+DISPLAY=$xs xdotool mousemove "$x" "$y"
+sleep 0.8
+shot "$xs" "$run/move_before.png"
+DISPLAY=$xs xdotool click 1
+sleep 0.8
+shot "$xs" "$run/move_glow.png"
+[ -n "$SHOTS" ] && cp "$run/move_glow.png" "$SHOTS/hud_move_glow.png"
+check_glow "$run/move_before.png" "$run/move_glow.png" 14 3
+[ "$(sent_count)" -eq 8 ] || fail "a selection sent a line"
+
+# The end of a match: the peer concedes. A banner stands over the middle of the board.
+gold_pixels() {
+  convert "$1" -crop 500x200+0+120 +repage -fx '(r > 0.85 && g > 0.65 && g < 0.9 && b < 0.4) ? 1 : 0' \
+    -format '%[fx:int(mean * w * h + 0.5)]' info:
+}
+before_gold=$(gold_pixels "$run/move_glow.png")
+DISPLAY=$xs xdotool mousemove 5 495
+send "V"
+sleep 1.5
+shot "$xs" "$run/banner.png"
+[ -n "$SHOTS" ] && cp "$run/banner.png" "$SHOTS/hud_banner.png"
+banner_gold=$(gold_pixels "$run/banner.png")
+echo "gold pixels in the middle of the window: $before_gold with the glow, $banner_gold with the banner"
+[ "$banner_gold" -ge 600 ] || fail "no banner rim and headline over the board ($banner_gold gold pixels)"
+# One click on: this player is done, the banner now waits for the opponent.
+click "$xs" 250 250
+wait_lines 9
+sed -n 9p "$run/peer.txt" | grep -qx "c" || fail "the click to continue sent '$(sed -n 9p "$run/peer.txt")'"
+sleep 0.5
+shot "$xs" "$run/banner_waiting.png"
+[ -n "$SHOTS" ] && cp "$run/banner_waiting.png" "$SHOTS/hud_banner_waiting.png"
+[ "$(gold_pixels "$run/banner_waiting.png")" -ge 600 ] || fail "the banner left before the opponent clicked"
+waiting_changed=$(compare -metric AE -fuzz 6% "$run/banner.png" "$run/banner_waiting.png" null: 2>&1 | awk '{ print int($1) }')
+[ "$waiting_changed" -ge 200 ] || fail "the banner's last line did not change after the click ($waiting_changed pixels)"
+send "c"
+sleep 1.5
+shot "$xs" "$run/after_banner.png"
+after_gold=$(gold_pixels "$run/after_banner.png")
+[ "$after_gold" -le 100 ] || fail "the banner stayed after both clicked ($after_gold gold pixels)"
+
+kill "$reader" 2>/dev/null
+wait "$reader" 2>/dev/null
+exec 4<&-
+wait_text "$run/out.txt" "OPPONENT DISCONNETTED!"
+wait_exit "$server"; status=$EXIT_STATUS
+[ "$status" -eq 0 ] || fail "server exit status $status"
+grep -q "Refused message" "$run/out.txt" && fail "the program refused a line of the peer"
+echo "hud board test passed"
