@@ -56,38 +56,28 @@ void drawLeavingFrame(End& e) {
     SDL_GL_SwapBuffers();
 }
 
-// While leaving, input plays no more: only the ways out, the mouse's hover
-// and the window's own events are taken.
-void handleLeavingEvent(End& e, const SDL_Event& ev) {
+// While leaving, input plays no more: of the keys only the ways out are
+// taken, and clicks are ignored. True when the event was dealt with here.
+bool leavingTakes(End& e, const SDL_Event& ev) {
     switch (ev.type) {
         case SDL_KEYDOWN: {
             const SDLKey key = ev.key.keysym.sym;
             const bool ctrlAlt = (ev.key.keysym.mod & (KMOD_CTRL | KMOD_ALT)) != 0;
             if (key == SDLK_ESCAPE || (key == SDLK_F4 && ctrlAlt)) quit();
-            break;
+            return true;
         }
-        case SDL_MOUSEMOTION:
-            if (updateHover(e, ev.motion.x, ev.motion.y)) requestRedraw();
-            break;
-        case SDL_QUIT:
-            quit();
-            break;
-        case SDL_VIDEORESIZE:
-            resizeWindow(ev.resize.w, ev.resize.h);
-            break;
+        case SDL_MOUSEBUTTONDOWN:
+            return true;
         case SDL_VIDEOEXPOSE:
             drawLeavingFrame(e);
-            break;
+            return true;
         default:
-            break;
+            return false;
     }
 }
 
 void handleEvent(End& e, const SDL_Event& ev) {
-    if (gLeaving.active) {
-        handleLeavingEvent(e, ev);
-        return;
-    }
+    if (gLeaving.active && leavingTakes(e, ev)) return;
     switch (ev.type) {
         case SDL_KEYDOWN: {
             // The modifiers come from the event itself: SDL_GetModState would

@@ -48,6 +48,13 @@ void printTrace(const End& e, const LegalTargets& t) {
     std::fflush(stdout);
 }
 
+void corners(double w, double h) {
+    glVertex3d(-w, -h, 0);
+    glVertex3d(w, -h, 0);
+    glVertex3d(w, h, 0);
+    glVertex3d(-w, h, 0);
+}
+
 void glowQuad(const Region& r) {
     const Pose& c = r.current;
     const double s = (300.0 - c.z) * c.scale / 300.0;
@@ -57,18 +64,12 @@ void glowQuad(const Region& r) {
     glScaled(s, s, s);
     glColor4d(kGlow[0], kGlow[1], kGlow[2], kFillAlpha);
     glBegin(GL_QUADS);
-    glVertex3d(-w, -h, 0);
-    glVertex3d(w, -h, 0);
-    glVertex3d(w, h, 0);
-    glVertex3d(-w, h, 0);
+    corners(w, h);
     glEnd();
     glColor4d(kGlow[0], kGlow[1], kGlow[2], kRimAlpha);
     glLineWidth(kRimWidth);
     glBegin(GL_LINE_LOOP);
-    glVertex3d(-w, -h, 0);
-    glVertex3d(w, -h, 0);
-    glVertex3d(w, h, 0);
-    glVertex3d(-w, h, 0);
+    corners(w, h);
     glEnd();
     glLineWidth(1.0f);
     glPopMatrix();

@@ -15,26 +15,11 @@ export WB_TRACE_TARGETS=1
 start_server "$run" "$xs" "$PORT" -n:Ann
 server=$SERVER_PID
 
-exec 4<>"/dev/tcp/127.0.0.1/$PORT" || fail "cannot connect to the server"
-printf 'Hello_I_m _Eve\r\n' >&4
-IFS= read -r -t 10 answer <&4 || fail "no answer to the greeting"
-wait_text "$run/out.txt" "permission granted..."
-while IFS= read -r line; do printf '%s\n' "${line%$'\r'}"; done <&4 >"$run/peer.txt" &
-reader=$!
-PIDS+=($reader)
+join_peer "$run" "$PORT"
 sleep 2.0
-
-send() { printf '%s\r\n' "$1" >&4; }
+send() { peer_send "$1"; }
 sent_count() { wc -l <"$run/peer.txt"; }
-wait_lines() {
-  local n=$1
-  for _ in $(seq 100); do
-    [ "$(sent_count)" -ge "$n" ] && return 0
-    sleep 0.1
-  done
-  cat "$run/peer.txt" >&2
-  fail "expected $n lines from the program"
-}
+wait_lines() { wait_peer_lines "$run" "$1"; }
 
 # Changed pixels (in thousandths) of one rectangle between two pictures.
 changed_share() {
@@ -71,6 +56,21 @@ check_glow() {
   done
 }
 
+# Points at a piece (its hover panel then shows in both pictures, so only
+# the selection differs), takes <name>_before.png, clicks it and takes
+# <name>_glow.png once it has risen.
+select_with_shots() {
+  local x=$1 y=$2 name=$3
+  DISPLAY=$xs xdotool mousemove "$x" "$y"
+  sleep 0.8
+  shot "$xs" "$run/${name}_before.png"
+  DISPLAY=$xs xdotool click 1
+  sleep 0.8
+  shot "$xs" "$run/${name}_glow.png"
+  [ -n "$SHOTS" ] && cp "$run/${name}_glow.png" "$SHOTS/hud_${name}_glow.png"
+  return 0
+}
+
 # Sides: the peer takes side 0, the program's player side 1.
 send "P 1"
 sleep 0.3
@@ -79,16 +79,9 @@ click "$xs" "$x" "$y"
 wait_lines 2
 sleep 1.2
 
-# Set-up: piece 12 waits beside the board; pointing at it shows its hover
-# panel in both pictures, so only the selection differs.
+# Set-up: piece 12 waits beside the board.
 read -r x y < <(where "$run" setup 1 piece 12)
-DISPLAY=$xs xdotool mousemove "$x" "$y"
-sleep 0.8
-shot "$xs" "$run/setup_before.png"
-DISPLAY=$xs xdotool click 1
-sleep 0.8
-shot "$xs" "$run/setup_glow.png"
-[ -n "$SHOTS" ] && cp "$run/setup_glow.png" "$SHOTS/hud_setup_glow.png"
+select_with_shots "$x" "$y" setup
 check_glow "$run/setup_before.png" "$run/setup_glow.png" 12 -1
 read -r x y < <(where "$run" setup 1 region 1)
 click "$xs" "$x" "$y"
@@ -106,49 +99,42 @@ sleep 1.0
 send "M 2 6 0"
 sleep 1.2
 read -r x y < <(where "$run" setup 1 region 3)
-DISPLAY=$xs xdotool mousemove "$x" "$y"
-sleep 0.8
-shot "$xs" "$run/move_before.png"
-DISPLAY=$xs xdotool click 1
-sleep 0.8
-shot "$xs" "$run/move_glow.png"
-[ -n "$SHOTS" ] && cp "$run/move_glow.png" "$SHOTS/hud_move_glow.png"
+select_with_shots "$x" "$y" move
 check_glow "$run/move_before.png" "$run/move_glow.png" 14 3
 [ "$(sent_count)" -eq 8 ] || fail "a selection sent a line"
 
-# The end of a match: the peer concedes. A banner stands over the middle of the board.
-gold_pixels() {
-  convert "$1" -crop 500x200+0+120 +repage -fx '(r > 0.85 && g > 0.65 && g < 0.9 && b < 0.4) ? 1 : 0' \
-    -format '%[fx:int(mean * w * h + 0.5)]' info:
-}
-before_gold=$(gold_pixels "$run/move_glow.png")
+# The end of a match: the peer concedes. A banner stands over the middle of
+# the board: its rim is one gold line far longer than any region's glow.
+glow_run=$(longest_gold_run "$run/move_glow.png" 500x500+0+0)
 DISPLAY=$xs xdotool mousemove 5 495
 send "V"
 sleep 1.5
 shot "$xs" "$run/banner.png"
 [ -n "$SHOTS" ] && cp "$run/banner.png" "$SHOTS/hud_banner.png"
-banner_gold=$(gold_pixels "$run/banner.png")
-echo "gold pixels in the middle of the window: $before_gold with the glow, $banner_gold with the banner"
-[ "$banner_gold" -ge 600 ] || fail "no banner rim and headline over the board ($banner_gold gold pixels)"
-# One click on: this player is done, the banner now waits for the opponent.
+banner_run=$(longest_gold_run "$run/banner.png" 500x500+0+0)
+echo "longest gold line: $glow_run pixels with the glow, $banner_run with the banner"
+[ "$glow_run" -lt 150 ] || fail "the glow alone drew a gold line of $glow_run pixels"
+[ "$banner_run" -ge 250 ] || fail "no banner over the board (longest gold line $banner_run pixels)"
+# One click on: this player is done, the banner's last line now waits for the opponent.
 click "$xs" 250 250
 wait_lines 9
 sed -n 9p "$run/peer.txt" | grep -qx "c" || fail "the click to continue sent '$(sed -n 9p "$run/peer.txt")'"
+DISPLAY=$xs xdotool mousemove 5 495
 sleep 0.5
 shot "$xs" "$run/banner_waiting.png"
 [ -n "$SHOTS" ] && cp "$run/banner_waiting.png" "$SHOTS/hud_banner_waiting.png"
-[ "$(gold_pixels "$run/banner_waiting.png")" -ge 600 ] || fail "the banner left before the opponent clicked"
-waiting_changed=$(compare -metric AE -fuzz 6% "$run/banner.png" "$run/banner_waiting.png" null: 2>&1 | awk '{ print int($1) }')
-[ "$waiting_changed" -ge 200 ] || fail "the banner's last line did not change after the click ($waiting_changed pixels)"
+[ "$(longest_gold_run "$run/banner_waiting.png" 500x500+0+0)" -ge 250 ] || fail "the banner left before the opponent clicked"
+convert "$run/banner.png" -crop 500x60+0+280 +repage "$run/last_a.png"
+convert "$run/banner_waiting.png" -crop 500x60+0+280 +repage "$run/last_b.png"
+waiting_changed=$(compare -metric AE -fuzz 6% "$run/last_a.png" "$run/last_b.png" null: 2>&1 | awk '{ print int($1) }')
+[ "$waiting_changed" -ge 100 ] || fail "the banner's last line did not change after the click ($waiting_changed pixels)"
 send "c"
 sleep 1.5
 shot "$xs" "$run/after_banner.png"
-after_gold=$(gold_pixels "$run/after_banner.png")
-[ "$after_gold" -le 100 ] || fail "the banner stayed after both clicked ($after_gold gold pixels)"
+after_run=$(longest_gold_run "$run/after_banner.png" 500x500+0+0)
+[ "$after_run" -lt 150 ] || fail "the banner stayed after both clicked (gold line of $after_run pixels)"
 
-kill "$reader" 2>/dev/null
-wait "$reader" 2>/dev/null
-exec 4<&-
+leave_peer
 wait_text "$run/out.txt" "OPPONENT DISCONNETTED!"
 wait_exit "$server"; status=$EXIT_STATUS
 [ "$status" -eq 0 ] || fail "server exit status $status"
