@@ -103,6 +103,28 @@ select_with_shots "$x" "$y" move
 check_glow "$run/move_before.png" "$run/move_glow.png" 14 3
 [ "$(sent_count)" -eq 8 ] || fail "a selection sent a line"
 
+# Two clicks 0.3 s apart where piece 14 cannot sail (Port Sorrel, region 15)
+# log one reason in the console; a third one more than a second later logs
+# it again.
+system_pixels() { count_colour "$1" "rgb(204,204,204)"; }
+quiet=$(system_pixels "$run/move_glow.png")
+read -r x y < <(where "$run" setup 1 region 15)
+DISPLAY=$xs xdotool mousemove "$x" "$y" click 1 sleep 0.3 click 1
+sleep 0.4
+shot "$xs" "$run/reason.png"
+[ -n "$SHOTS" ] && cp "$run/reason.png" "$SHOTS/hud_reason.png"
+sleep 1.2
+DISPLAY=$xs xdotool click 1
+sleep 0.4
+shot "$xs" "$run/reason_again.png"
+once=$(system_pixels "$run/reason.png")
+twice=$(system_pixels "$run/reason_again.png")
+echo "system text pixels: $quiet before, $once after two quick refused clicks, $twice after one more a second later"
+[ "$once" -gt $((quiet + 100)) ] || fail "the refused click logged no reason"
+[ "$twice" -ge $((2 * once - 10)) ] && [ "$twice" -le $((2 * once + 10)) ] ||
+  fail "two quick clicks and a late one did not log two lines ($once, then $twice pixels)"
+[ "$(sent_count)" -eq 8 ] || fail "a refused click sent a line"
+
 # The end of a match: the peer concedes. A banner stands over the middle of
 # the board: its rim is one gold line far longer than any region's glow.
 glow_run=$(longest_gold_run "$run/move_glow.png" 500x500+0+0)
