@@ -730,6 +730,48 @@ TEST(Transport, AGonePeerEndsTheMatch) {
     }
 }
 
+// The window tells the player whether the opponent left or the connection
+// failed: the handler finds which in the link.
+TEST(Transport, TheGoneHandlerLearnsWhetherThePeerLeftOrTheConnectionWasLost) {
+    char line[kMessageLineSize];
+    {
+        TestLink server("Server", "");
+        CaptureStdout();
+        int fd = joinScriptedClient(server);
+        close(fd);
+        EXPECT_EQ(receiveWithin(server.link, 2000), "<gone>");
+        GetCapturedStdout();
+        EXPECT_EQ(server.gone, 1);
+        EXPECT_FALSE(server.link.connectionLost) << "a closed program has left";
+    }
+    {
+        // A reset instead of an orderly close: the connection broke.
+        TestLink server("Server", "");
+        CaptureStdout();
+        int fd = joinScriptedClient(server);
+        linger hard{1, 0};
+        setsockopt(fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+        close(fd);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_FALSE(receiveLine(server.link, line, sizeof line));
+        GetCapturedStdout();
+        EXPECT_EQ(server.gone, 1);
+        EXPECT_TRUE(server.link.connectionLost);
+    }
+    {
+        // A line that stops halfway for the whole wait.
+        TestLink server("Server", "");
+        server.link.lineWaitMs = 100;
+        CaptureStdout();
+        int fd = joinScriptedClient(server);
+        rawSend(fd, "M 3");
+        EXPECT_EQ(receiveWithin(server.link, 2000), "<gone>");
+        GetCapturedStdout();
+        EXPECT_TRUE(server.link.connectionLost);
+        close(fd);
+    }
+}
+
 TEST(Transport, AHalfLineIsGatheredAcrossPassesWithoutHoldingAny) {
     TestLink server("Server", "");
     server.link.lineWaitMs = 2000;

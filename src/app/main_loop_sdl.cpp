@@ -11,6 +11,7 @@
 #include "app/key_dispatch.h"
 #include "net/dispatcher.h"
 #include "net/peer_link.h"
+#include "render/banners_gl.h"
 #include "render/picking.h"
 #include "render/scene_gl.h"
 #include "rules/board_input.h"
@@ -18,6 +19,19 @@
 
 namespace {
 constexpr uint32_t kIdleRestMs = 8;
+// How long the window stays, telling the player, once the opponent is gone.
+constexpr uint32_t kLeavingMs = 3000;
+
+// The last seconds of the match view after the peer has gone: the board
+// stays drawn with a notice over it, the window answers resizes and closes
+// at once on Escape or its close box, and the program ends as it always did
+// when the peer went, with status 0.
+struct Leaving {
+    bool active;
+    bool connectionLost;
+    uint32_t endsAt;
+};
+Leaving gLeaving;
 
 // Room for the longest line the transport hands over, with its terminator.
 char gReceived[kMessageLineSize];
@@ -27,7 +41,43 @@ void quit() {
     std::exit(0);
 }
 
+void onPeerGone(void*) {
+    if (gLeaving.active) return;
+    gLeaving.active = true;
+    gLeaving.connectionLost = programLink().connectionLost;
+    gLeaving.endsAt = SDL_GetTicks() + kLeavingMs;
+    requestRedraw();
+}
+
+void drawLeavingFrame(End& e) {
+    drawFrame(e);
+    drawNotice(endText(e, gLeaving.connectionLost ? kTextConnectionLost : kTextOpponentLeft),
+               endText(e, kTextWindowCloses));
+    SDL_GL_SwapBuffers();
+}
+
+// While leaving, input plays no more: of the keys only the ways out are
+// taken, and clicks are ignored. True when the event was dealt with here.
+bool leavingTakes(End& e, const SDL_Event& ev) {
+    switch (ev.type) {
+        case SDL_KEYDOWN: {
+            const SDLKey key = ev.key.keysym.sym;
+            const bool ctrlAlt = (ev.key.keysym.mod & (KMOD_CTRL | KMOD_ALT)) != 0;
+            if (key == SDLK_ESCAPE || (key == SDLK_F4 && ctrlAlt)) quit();
+            return true;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+            return true;
+        case SDL_VIDEOEXPOSE:
+            drawLeavingFrame(e);
+            return true;
+        default:
+            return false;
+    }
+}
+
 void handleEvent(End& e, const SDL_Event& ev) {
+    if (gLeaving.active && leavingTakes(e, ev)) return;
     switch (ev.type) {
         case SDL_KEYDOWN: {
             // The modifiers come from the event itself: SDL_GetModState would
@@ -60,12 +110,19 @@ void handleEvent(End& e, const SDL_Event& ev) {
 
 void mainLoop(End& e) {
     SDL_Event ev;
+    setPeerGoneHandler(programLink(), onPeerGone, &e);
     for (;;) {
         if (SDL_PollEvent(&ev)) {
             handleEvent(e, ev);
             continue;
         }
         clockUpdate(SDL_GetTicks());
+        if (gLeaving.active) {
+            if (static_cast<int32_t>(SDL_GetTicks() - gLeaving.endsAt) >= 0) quit();
+            if (isAnimating(e.game)) requestRedraw();
+            else SDL_Delay(kIdleRestMs);
+            continue;
+        }
         // The tests stop at the first that asks for a frame: the caret is
         // looked at only while the panel stands still. The caret shows only
         // on a chat line with text, so a blink of an empty line would draw

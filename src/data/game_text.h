@@ -80,6 +80,34 @@ enum GameTextEntry {
     kTextLogWinKeystoneHome = 83,  // winner, ship, region
     kTextLogWinConceded = 84,    // winner, loser
     kTextServerAddress = 85,     // the server's waiting screen: where to connect (two string conversions)
+    // Why a click did nothing (%s: names of own ships, cards and regions).
+    kTextReasonNotYourTurn = 86,
+    kTextReasonCannotSail,       // ship, region
+    kTextReasonNotOwnWaters,     // ship
+    kTextReasonNoRoom,           // region
+    kTextReasonCannotGiveWay,    // ship, region
+    kTextReasonCardUnplayable,   // card
+    kTextReasonCardSpent,        // card
+    kTextReasonChooseSpent,
+    kTextReasonChooseTarget,     // region
+    kTextReasonScoutRegion,
+    kTextReasonPlaceAll,
+    kTextReasonNotNow,
+    // The banner at the end of a match: this player's result, the rule that
+    // ended it, and the way on.
+    kTextBannerWon,
+    kTextBannerLost,
+    kTextEndFourInHome,
+    kTextEndSide0Gone,
+    kTextEndKeystoneHome,
+    kTextEndKeystoneLost,
+    kTextEndSide0Conceded,
+    kTextEndSide1Conceded,
+    kTextBannerContinue,
+    // The window's last seconds once the opponent is gone.
+    kTextOpponentLeft,
+    kTextConnectionLost,
+    kTextWindowCloses,
     kTextEntriesInUse            // one past the last entry the game uses
 };
 

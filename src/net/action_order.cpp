@@ -52,6 +52,7 @@ void restoreBase(End& e) {
     e.cardsRecoloured = b.cardsRecoloured;
     // The selection belonged to a position that is gone.
     e.selected = -1;
+    ++e.matchVersion;
 }
 
 // Applies an action that has been checked; true when it reached a checkpoint.

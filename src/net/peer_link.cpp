@@ -57,8 +57,9 @@ const char* entryText(const GameText& texts, int entry) {
 // The opponent is gone: tell the watcher, drop the connection, and leave it to
 // the handler (by default the process ends here, as nothing more can happen
 // in a match without the other end).
-void peerGone(PeerLink& link) {
+void peerGone(PeerLink& link, bool lost) {
     console("OPPONENT DISCONNETTED!\n");
+    link.connectionLost = lost;
     tcpClose(link.stream);
     link.accepted = false;
     link.greetingPending = false;
@@ -351,7 +352,7 @@ bool sendLine(PeerLink& link, const char* text) {
     if (!peerConnected(link)) return false;
     NetError err;
     if (!tcpWriteLine(link.stream, text ? text : "", link.lineWaitMs, err)) {
-        peerGone(link);
+        peerGone(link, true);
         return false;
     }
     return true;
@@ -380,13 +381,13 @@ bool receiveLine(PeerLink& link, char* buffer, int size) {
             return false;
         }
         if (now < link.lineDeadline) return false;
-        peerGone(link);
+        peerGone(link, true);
         return false;
     }
     link.lineDeadline = 0;
     if (st != kLineComplete || length == 0) {
         buffer[0] = '\0';
-        peerGone(link);
+        peerGone(link, st == kLineFailed);
         return false;
     }
     int limit = size - 1 < kMaxMessageChars ? size - 1 : kMaxMessageChars;

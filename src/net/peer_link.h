@@ -67,6 +67,10 @@ struct PeerLink {
     char listenError[kNetMessageSize] = {};     // the last listener failure printed
     void (*peerGone)(void* user) = nullptr;     // null: print nothing more, flush, exit(0)
     void* peerGoneUser = nullptr;
+    // Why the peer is gone, for the handler: false when it closed the
+    // connection (or sent the empty line of a leaving peer), true when the
+    // connection failed or a line stopped halfway.
+    bool connectionLost = false;
 };
 
 // The program's own link, using playerNames and connectError.

@@ -10,10 +10,12 @@
 #include "app/display_sdl.h"
 #include "objects/board_geometry.h"
 #include "objects/tracks.h"
+#include "render/banners_gl.h"
 #include "render/camera.h"
 #include "render/draw_order.h"
 #include "render/overlays_gl.h"
 #include "render/pictures_gl.h"
+#include "render/target_glow_gl.h"
 
 namespace {
 // 180 while a frame is drawn for local side 0, 0 for side 1: every object is
@@ -157,6 +159,7 @@ void drawBoardObjects(End& e) {
     if (g.phase == kPhaseChooseSide) return;
 
     for (Region& r : g.regions) drawObject(r);
+    drawTargetGlow(e);
     // The two cards that lie under others in the hand come first, then the
     // hidden card of the opponent, then the rest.
     drawObject(g.cards[19]);
@@ -262,5 +265,6 @@ void drawFrame(End& e) {
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
     drawStatusLine(e);
+    drawMatchBanner(e);
     drawConsole(e);
 }

@@ -62,6 +62,8 @@ bool renderText(const char* text, int font) {
 
 void setTextCopyRows(bool rowByRow) { copyRows = rowByRow; }
 
+int renderedTextWidth() { return textSurface ? textWidth : 0; }
+
 void blitText(int x, int y) {
     if (!textSurface || textSurface->format->BytesPerPixel != 4) return;
     // SDL_ttf's blended surfaces are ARGB words: on a little-endian machine

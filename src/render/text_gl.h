@@ -9,6 +9,7 @@ bool loadFonts();                              // "arial.ttf" at 10, 13, 21
 void setFontColour(uint8_t r, uint8_t g, uint8_t b);
 bool renderText(const char* text, int font);
 void blitText(int x, int y);
+int renderedTextWidth();                       // of the text renderText made last, 0 without one
 int drawText(int x, int y, const char* text, int font);
 // The width in pixels the text takes in the font (0 without fonts).
 int measureText(const char* text, int font);

@@ -202,6 +202,7 @@ const char* checkAction(const End& e, int s, const Action& a) {
 void applyAction(End& e, int s, const Action& a) {
     const SkipDrawing drawing(e.lean);
     Game& g = e.game;
+    ++e.matchVersion;
     const bool local = s == e.localSide;
     // A search's copy tells nothing; an own action applied again after a
     // crossing tells only what has changed (see logReplay).

@@ -5,14 +5,17 @@
 // that action goes the one way every action goes: checked for the local side
 // by the same function that judges the peer's lines, applied to the local
 // match and sent. A click whose action is not legal does nothing and sends
-// nothing. Only the selection of a piece, which is this end's own business,
-// is handled here.
+// nothing, and the player is told why (once a second at most) when the click
+// meant an action: a ship sent where she cannot sail, a card that cannot be
+// played, a click while the opponent is to act. Only the selection of a
+// piece, which is this end's own business, is handled here.
 #include "rules/board_input.h"
 
 #include "net/action_order.h"
 #include "objects/tracks.h"
 #include "render/picking.h"
 #include "rules/action.h"
+#include "rules/click_reasons.h"
 #include "rules/phases.h"
 
 namespace {
@@ -28,8 +31,33 @@ constexpr int kAmbushPiece = 1;
 constexpr int kAmbushWatchRegion = 7;
 constexpr int kAmbushTargetRegion = 11;
 
+// What the click in hand has done so far: whether an action went through,
+// and the last action it meant that was refused.
+struct ClickNote {
+    bool acted;
+    bool refused;
+    Action action;
+};
+ClickNote gClick;
+
+// An action the click may mean, tried among others: a refusal says nothing
+// about what the player wanted.
 bool act(End& e, char letter, int a = 0, int b = 0, int c = 0) {
-    return submitAction(e, makeAction(letter, a, b, c));
+    if (!submitAction(e, makeAction(letter, a, b, c))) return false;
+    gClick.acted = true;
+    return true;
+}
+
+// The action the click clearly means: when it is refused, the player is told why.
+bool intend(End& e, char letter, int a = 0, int b = 0, int c = 0) {
+    const Action x = makeAction(letter, a, b, c);
+    if (submitAction(e, x)) {
+        gClick.acted = true;
+        return true;
+    }
+    gClick.refused = true;
+    gClick.action = x;
+    return false;
 }
 
 // The selection as far as it can still mean something: one of the local
@@ -61,7 +89,7 @@ bool localToMove(const End& e) { return e.game.currentSide == e.localSide; }
 // button that happens to be on screen is no choice.
 void clickChooseSide(End& e, int x, int y) {
     int b = pickButton(e, x, y);
-    if (b >= 0 && b < kSideButtonCount) act(e, 'P', b);
+    if (b >= 0 && b < kSideButtonCount) intend(e, 'P', b);
 }
 
 // The second and third buttons cycle the pieces of an own region.
@@ -97,18 +125,18 @@ void clickSetup(End& e, int x, int y) {
             selectPiece(e, p);
             return;
         }
-        act(e, 'W', selected, p, kSwapMarker);
+        intend(e, 'W', selected, p, kSwapMarker);
         e.selected = -1;
         return;
     }
     if (selected != -1) {
         int slot = 0;
         int r = pickRegion(e, x, y, &slot);
-        if (r != -1 && act(e, 'W', selected, r, slot)) e.selected = -1;
+        if (r != -1 && intend(e, 'W', selected, r, slot)) e.selected = -1;
         return;
     }
     int b = pickButton(e, x, y);
-    if (b == kReadyButtonSide0 || b == kReadyButtonSide1) act(e, 'R', b);
+    if (b == kReadyButtonSide0 || b == kReadyButtonSide1) intend(e, 'R', b);
 }
 
 // The fighter whose retreat is pending picks where it goes. True when
@@ -119,7 +147,10 @@ bool clickRetreat(End& e, int x, int y) {
     int r = pickRegion(e, x, y, &slot);
     if (r == -1) return false;
     int fighter = e.localSide == 0 ? g.side0Fighter : g.side1Fighter;
-    return isPieceIndex(fighter) && act(e, 'E', fighter, r, slot);
+    if (!isPieceIndex(fighter)) return false;
+    // The fighter of the other side gives way on the other screen.
+    if (!g.retreatPending[e.localSide]) return act(e, 'E', fighter, r, slot);
+    return intend(e, 'E', fighter, r, slot);
 }
 
 // Side 0 lets the ambushed mover pass: with piece 1 lying in wait by a click
@@ -148,8 +179,15 @@ bool clickAmbushStrike(End& e, int x, int y) {
 
 // Choosing a combat card, or fighting with piece 0 without cards. True when used.
 bool clickCombatCard(End& e, int x, int y) {
+    const Game& g = e.game;
     int c = pickCombatCard(e, x, y);
-    if (c != -1 && act(e, 'C', c)) return true;
+    // An own card clicked in a fight is meant as the choice.
+    const bool fight = g.phase == kPhaseCombatCards || (g.phase == kPhaseSide1Choice && e.localSide == 1);
+    if (c != -1 && fight && g.cards[c].side == e.localSide) {
+        if (intend(e, 'C', c)) return true;
+    } else if (c != -1 && act(e, 'C', c)) {
+        return true;
+    }
     return e.localSide == 0 && pickPiece(e, x, y) == 0 && act(e, 'C', -1);
 }
 
@@ -173,15 +211,18 @@ bool clickSide1Options(End& e, int x, int y) {
 bool clickChooseTarget(End& e, int x, int y) {
     const Game& g = e.game;
     if (g.phase != kPhaseChooseTarget) return false;
+    if (g.currentSide != e.localSide) return false;
     int p = pickBoardPiece(e, x, y);
-    return p != -1 && act(e, 'A', g.attacker, p);
+    if (p == -1 || pieceSide(p) == e.localSide) return false;
+    return intend(e, 'A', g.attacker, p);
 }
 
 // Special card 9 reveals a region held by side 1.
 bool clickCardRegion(End& e, int x, int y) {
     if (e.game.phase != kPhaseCardRegion) return false;
     int r = pickRegion(e, x, y, nullptr);
-    return r != -1 && act(e, 's', r);
+    if (r == -1) return false;
+    return e.game.currentSide == e.localSide ? intend(e, 's', r) : act(e, 's', r);
 }
 
 // Special card 10 brings a side-0 piece straight home.
@@ -198,7 +239,11 @@ void clickMove(End& e, int x, int y) {
 
     // An own played card falls through to the rules below.
     int c = pickSpecialCard(e, x, y);
-    if (c != -1 && act(e, 'S', c)) return;
+    if (c != -1 && g.cards[c].side == e.localSide) {
+        if (intend(e, 'S', c)) return;
+    } else if (c != -1 && act(e, 'S', c)) {
+        return;
+    }
 
     int selected = ownSelection(e, true);
     int p = pickBoardPiece(e, x, y);
@@ -221,7 +266,10 @@ void clickMove(End& e, int x, int y) {
     if (selected == -1) return;
     int slot = 0;
     int r = pickRegion(e, x, y, &slot);
-    if (r != -1) act(e, 'M', selected, r, slot);
+    if (r == -1) return;
+    // A click on the selected piece's own region means no move.
+    if (r == g.pieces[selected].region) return;
+    intend(e, 'M', selected, r, slot);
 }
 
 // The general steps, each tested against the phase it belongs to.
@@ -242,6 +290,47 @@ void clickGeneral(End& e, int x, int y) {
     clickMove(e, x, y);
 }
 
+// Whether the click touched something the player could mean to use: one of
+// his pieces or cards, or a region of the board.
+bool touchesOwn(End& e, int x, int y) {
+    const Game& g = e.game;
+    int p = pickPiece(e, x, y);
+    if (p != -1) return pieceSide(p) == e.localSide;
+    int c = pickCombatCard(e, x, y);
+    if (c == -1) c = pickSpecialCard(e, x, y);
+    if (c != -1) return g.cards[c].side == e.localSide;
+    return pickRegion(e, x, y, nullptr) != -1;
+}
+
+// The click has been handled: when it did nothing although it meant
+// something, the player learns why.
+void explainClick(End& e, int selectedBefore, int x, int y) {
+    if (gClick.acted || e.selected != selectedBefore) return;
+    if (gClick.refused) {
+        tellRefusal(e, gClick.action);
+        return;
+    }
+    const Game& g = e.game;
+    const bool matchOn = isPlaying(g) || g.phase == kPhaseSetup;
+    if (matchOn && !isMyAction(e) && touchesOwn(e, x, y)) tellNotYourTurn(e);
+}
+
+// A left click in any phase but the side choice.
+void handleLeftClick(End& e, int x, int y) {
+    Game& g = e.game;
+    if (clickUndoButton(e, x, y)) return;
+
+    if (g.phase == kPhaseSetup && !g.done[e.localSide]) {
+        clickSetup(e, x, y);
+        return;
+    }
+    if (g.phase == kPhaseRetreat && clickRetreat(e, x, y)) return;
+    // A continue click is not used up: a click that ends a pause may also
+    // select a piece in the turn that follows.
+    if (g.phase == kPhaseAcknowledge) act(e, 'c');
+    clickGeneral(e, x, y);
+}
+
 }  // namespace
 
 void handleMouseButton(End& e, int button, int eventType, int x, int y) {
@@ -257,24 +346,15 @@ void handleMouseButton(End& e, int button, int eventType, int x, int y) {
         return;
     }
 
-    Game& g = e.game;
-    if (g.phase == kPhaseChooseSide) {
+    gClick = ClickNote{};
+    const int selectedBefore = e.selected;
+    if (e.game.phase == kPhaseChooseSide) {
         clickChooseSide(e, x, y);
-        return;
-    }
-    if (button != kButtonLeft) {
+    } else if (button == kButtonLeft) {
+        handleLeftClick(e, x, y);
+    } else {
         if (button == kButtonMiddle || button == kButtonRight) clickCycle(e, x, y);
         return;
     }
-    if (clickUndoButton(e, x, y)) return;
-
-    if (g.phase == kPhaseSetup && !g.done[e.localSide]) {
-        clickSetup(e, x, y);
-        return;
-    }
-    if (g.phase == kPhaseRetreat && clickRetreat(e, x, y)) return;
-    // A continue click is not used up: a click that ends a pause may also
-    // select a piece in the turn that follows.
-    if (g.phase == kPhaseAcknowledge) act(e, 'c');
-    clickGeneral(e, x, y);
+    explainClick(e, selectedBefore, x, y);
 }

@@ -10,6 +10,8 @@ void endInit(End& e, bool isServer) {
     e.remoteSide = 1 - e.localSide;
     e.selected = -1;
     e.cursor = kCursorWaiting;
+    e.matchWinner = -1;
+    e.matchEndRule = -1;
     consoleInit(e.console);
     constructBoard(e.game);
 }

@@ -46,14 +46,6 @@ enum MatchNoteKind : int32_t {
     kNotePrize = 4,       // piece, region, 1 when she arrived, 0 when she was lost
     kNoteVictory = 5,     // winner, rule
 };
-// The ways a match ends.
-enum VictoryRule : int32_t {
-    kWinFourShips = 0,    // side 0 fills side 1's home with four pieces
-    kWinKeystoneSunk = 1, // side 0 eliminates piece 9
-    kWinAllSunk = 2,      // side 1 eliminates every piece of side 0
-    kWinKeystoneHome = 3, // side 1 brings piece 9 into side 0's home
-    kWinConceded = 4,
-};
 // Effect bits of a fight note.
 constexpr int32_t kFightWard = 1;        // card 7 cancelled the trick of side 1's card
 constexpr int32_t kFightNullified = 2;   // card 18 took the value of side 0's card
@@ -111,6 +103,18 @@ struct End {
     // changed, is news to the player and is written.
     bool logReplay;
     ActionLineHashes replayed;
+    // Counts every action applied to the match and every return to an earlier
+    // position: what the screen works out from the match (the destinations
+    // shown for a selected piece) is worked out again only when it moves.
+    uint32_t matchVersion;
+    // When the last reason for a refused click was told (clock milliseconds):
+    // a player who clicks on is told once a second at most.
+    uint32_t reasonShownAt;
+    bool reasonShown;
+    // How the latest match ended: its winner and the rule (MatchEndRule of
+    // the phase machine), -1 before any end.
+    int32_t matchWinner;
+    int32_t matchEndRule;
 };
 
 // Zeroes the end and sets what must hold before the program entry: the

@@ -197,27 +197,27 @@ void logVictory(const End& e, ActionLines& out, int winner, int rule) {
     // The rule that ended the match names the ships it was about; the end of
     // a match shows every ship face up anyway.
     switch (rule) {
-    case kWinFourShips: {
+    case kEndFourInHome: {
         const char* a[] = {sideName(e, winner), regionName(e, kHomeSide1)};
         logFilled(e, out, kTextLogWinFourShips, a);
         break;
     }
-    case kWinKeystoneSunk: {
+    case kEndKeystoneLost: {
         const char* a[] = {sideName(e, winner), g.pieces[9].name};
         logFilled(e, out, kTextLogWinKeystoneSunk, a);
         break;
     }
-    case kWinAllSunk: {
+    case kEndSide0Gone: {
         const char* a[] = {sideName(e, winner), sideName(e, loser)};
         logFilled(e, out, kTextLogWinAllSunk, a);
         break;
     }
-    case kWinKeystoneHome: {
+    case kEndKeystoneHome: {
         const char* a[] = {sideName(e, winner), g.pieces[9].name, regionName(e, kHomeSide0)};
         logFilled(e, out, kTextLogWinKeystoneHome, a);
         break;
     }
-    case kWinConceded: {
+    case kEndConceded: {
         const char* a[] = {sideName(e, winner), sideName(e, loser)};
         logFilled(e, out, kTextLogWinConceded, a);
         break;

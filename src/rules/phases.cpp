@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/random.h"
+#include "objects/region_slots.h"
 #include "objects/tracks.h"
 #include "rules/combat.h"
 #include "rules/rule_copy.h"
@@ -88,15 +89,37 @@ void formatScore(char* out, size_t size, const char* fmt, const int (&numbers)[k
     out[len] = '\0';
 }
 
+// The winner's pieces come to rest in their regions during the pause that
+// opens the end: a fighter that stood lifted face to face with its enemy, or
+// a selected piece, is lowered and every region is laid out again, so the
+// end of a match shows the fleet at anchor rather than a piece hanging
+// between two regions. Only poses change; the rule state stays as the fight
+// left it.
+void settleSurvivors(End& e) {
+    if (e.lean) return;
+    Game& g = e.game;
+    clearSelection(e);
+    for (Piece& p : g.pieces) {
+        if (p.region < 0) continue;
+        p.target.z = 0;
+        p.target.scale = 1;
+        p.target.spin = 0;
+    }
+    for (int r = 0; r < kRegionCount; ++r) layoutRegion(g, r, false);
+}
+
 // The end of a match, by victory or concession: the loser's pieces fall, every
 // hidden piece is shown, and this end counts the result for the side it played.
-void endMatch(End& e, int winner) {
+void endMatch(End& e, int winner, int rule) {
     Game& g = e.game;
     ++e.checkpointEvents;
+    e.matchWinner = winner;
+    e.matchEndRule = rule;
     int loser = 1 - winner;
     for (Piece& p : g.pieces) pushKey(p, kMatchEndPause);
     for (int i = 0; i < kPieceCount; ++i)
         if (pieceSide(i) == loser) eliminate(g, i, e.localSide, false);
+    settleSurvivors(e);
     for (int i = 0; i < kPieceCount; ++i)
         if (pieceSide(i) != e.localSide) turnFaceUp(g.pieces[i]);
     g.done[0] = 0;
@@ -111,6 +134,19 @@ void endMatch(End& e, int winner) {
 }
 
 }  // namespace
+
+int matchEndEntry(const End& e) {
+    if (e.matchWinner != 0 && e.matchWinner != 1) return -1;
+    switch (e.matchEndRule) {
+    case kEndFourInHome: return kTextEndFourInHome;
+    case kEndSide0Gone: return kTextEndSide0Gone;
+    case kEndKeystoneHome: return kTextEndKeystoneHome;
+    case kEndKeystoneLost: return kTextEndKeystoneLost;
+    // The loser conceded.
+    case kEndConceded: return e.matchWinner == 1 ? kTextEndSide0Conceded : kTextEndSide1Conceded;
+    default: return -1;
+    }
+}
 
 bool side1CardWaitsForSide0(const Game& g) {
     return g.phase == kPhaseCombatCards && g.side1Fighter == 16 && g.side0Fighter != 8 &&
@@ -341,26 +377,26 @@ bool checkVictory(End& e) {
     const Region& top = g.regions[kHomeSide1];
     if (regionOwner(g, kHomeSide1) == 0 && top.pieceCount == 4) {
         winner = 0;
-        rule = kWinFourShips;
+        rule = kEndFourInHome;
     }
     bool side0Left = false;
     for (int i = 0; i < kPieceCount; ++i)
         if (pieceSide(i) == 0 && g.pieces[i].region >= 0) side0Left = true;
     if (!side0Left) {
         winner = 1;
-        rule = kWinAllSunk;
+        rule = kEndSide0Gone;
     }
     if (g.pieces[9].region == kHomeSide0) {
         winner = 1;
-        rule = kWinKeystoneHome;
+        rule = kEndKeystoneHome;
     }
     if (g.pieces[9].region == -1) {
         winner = 0;
-        rule = kWinKeystoneSunk;
+        rule = kEndKeystoneLost;
     }
     if (winner < 0) return false;
     endNote(e, kNoteVictory, winner, rule);
-    endMatch(e, winner);
+    endMatch(e, winner, rule);
     return true;
 }
 
@@ -373,8 +409,8 @@ void concede(End& e, int winner) {
         std::printf("concede: no match to concede\n");
         return;
     }
-    endNote(e, kNoteVictory, winner, kWinConceded);
-    endMatch(e, winner);
+    endNote(e, kNoteVictory, winner, kEndConceded);
+    endMatch(e, winner, kEndConceded);
 }
 
 void restoreSnapshot(End& e, int side) {

@@ -3,6 +3,20 @@
 
 #include "rules/end.h"
 
+// Which rule ended a match, kept in the end's matchEndRule: the four
+// victories in the order checkVictory tests them, and a concession.
+enum MatchEndRule : int32_t {
+    kEndFourInHome = 0,      // side 0 holds side 1's home with exactly four pieces
+    kEndSide0Gone = 1,       // no piece of side 0 is left on the board
+    kEndKeystoneHome = 2,    // piece 9 stands in side 0's home
+    kEndKeystoneLost = 3,    // piece 9 has been eliminated
+    kEndConceded = 4,        // the loser conceded
+};
+
+// The GameText entry that names the rule which ended the end's latest match
+// (for a concession, the side that gave up), -1 before any end.
+int matchEndEntry(const End& e);
+
 bool isMyAction(const End& e);
 // While piece 16 fights (not against pieces 8 or 3), side 1 chooses its card
 // only after side 0: an earlier choice would be withdrawn anyway, and two

@@ -156,3 +156,47 @@ count_colour() {
   convert "$file" -fill black +opaque "$colour" -fill white -opaque "$colour" -format '%[fx:mean*w*h]' info: |
     awk '{ printf "%d\n", $1 + 0.5 }'
 }
+
+# A scripted peer joins a server started by start_server on the port: it
+# greets as Eve on descriptor 4 and keeps every line the program sends it in
+# <run>/peer.txt. peer_send sends a line; leave_peer closes the connection.
+join_peer() {
+  local run=$1 port=$2 answer
+  exec 4<>"/dev/tcp/127.0.0.1/$port" || fail "cannot connect to the server"
+  printf 'Hello_I_m _Eve\r\n' >&4
+  IFS= read -r -t 10 answer <&4 || fail "no answer to the greeting"
+  [ "$answer" = $'Ok_I_m Ann\r' ] || fail "answer was '$answer'"
+  wait_text "$run/out.txt" "permission granted..."
+  while IFS= read -r line; do printf '%s\n' "${line%$'\r'}"; done <&4 >"$run/peer.txt" &
+  PEER_READER=$!
+  PIDS+=($PEER_READER)
+}
+
+peer_send() { printf '%s\r\n' "$1" >&4; }
+
+# Waits until the program has sent the scripted peer n lines in all.
+wait_peer_lines() {
+  local run=$1 n=$2
+  for _ in $(seq 100); do
+    [ "$(wc -l <"$run/peer.txt")" -ge "$n" ] && return 0
+    sleep 0.1
+  done
+  cat "$run/peer.txt" >&2
+  fail "expected $n lines from the program"
+}
+
+# The reader holds the socket too: it goes first, then the connection closes.
+leave_peer() {
+  kill "$PEER_READER" 2>/dev/null
+  wait "$PEER_READER" 2>/dev/null
+  exec 4<&-
+}
+
+# The longest unbroken row of gold pixels (the rim of a banner or notice over
+# the board) inside a rectangle "WxH+X+Y" of a picture. The glow of a
+# region's rim is as long as the region; a banner's rim spans many regions.
+longest_gold_run() {
+  convert "$1" -crop "$2" +repage -fx '(r > 0.85 && g > 0.65 && g < 0.9 && b < 0.4) ? 1 : 0' -depth 8 txt:- |
+    awk -F'[,: ]+' 'NR > 1 { on = ($0 ~ /\(255,255,255\)|#FFFFFF/); if ($2 != row) { run = 0; row = $2 }
+      run = on ? run + 1 : 0; if (run > best) best = run } END { print best + 0 }'
+}
