@@ -105,30 +105,6 @@ private:
     std::vector<std::string> all_[2];
 };
 
-// Puts a piece straight into a region (or off the board with -1) on both
-// ends alike: a position for a scenario, not a move of the game.
-void place(TwoEnds& h, int piece, int region) {
-    for (int i = 0; i < 2; ++i) {
-        Game& g = h.end(i).game;
-        int old = g.pieces[piece].region;
-        if (old >= 0) {
-            regionRemove(g, old, piece);
-            layoutRegion(g, old, false);
-        }
-        g.pieces[piece].region = region;
-        g.pieces[piece].opponent = -1;
-        g.pieces[piece].keyCount = 0;
-        if (region >= 0) {
-            regionAppend(g, region, piece);
-            layoutRegion(g, region, false);
-        } else {
-            g.pieces[piece].visible = false;
-        }
-    }
-    h.advance();
-}
-
-
 // A move of the end's player by clicks: the piece, then the region.
 void clickMove(TwoEnds& h, int i, int piece, int region) {
     ASSERT_TRUE(h.clickPiece(i, piece)) << "piece " << piece;
@@ -213,8 +189,8 @@ TEST(MatchLog, AMoveNamesOwnShipsAndHidesTheOpponents) {
 // Side 0's Blockade Runner (strength 4) in Turtle Bank attacks side 1's
 // Rearguard Schooner (strength 5) in Widow's Drift.
 void openFight(LoggedMatch& m) {
-    place(m.h, 6, 10);
-    place(m.h, 17, 6);
+    teleport(m.h, 6, 10);
+    teleport(m.h, 17, 6);
     m.watch.step();
     ASSERT_TRUE(m.h.clickPiece(kServer, 6));
     ASSERT_TRUE(m.h.clickRegion(kServer, 6));
@@ -273,8 +249,8 @@ TEST(MatchLog, ARechoiceIsToldAndTheStatusAsksForASpentCard) {
     // The next fight: the Boarding Galley's first strike would end it at
     // once, so the Coastal Raider (strength 4) attacks the Marksman Brig
     // (strength 3) from the Narrows.
-    place(m.h, 4, 11);
-    place(m.h, 14, 7);
+    teleport(m.h, 4, 11);
+    teleport(m.h, 14, 7);
     m.watch.step();
     ASSERT_TRUE(m.h.clickPiece(kServer, 4));
     ASSERT_TRUE(m.h.clickRegion(kServer, 7));
@@ -305,7 +281,7 @@ TEST(MatchLog, CardEffectsAndFightsWithoutCardsAreTold) {
     {
         SCOPED_TRACE("Stonehull Bastion fights unaided");
         LoggedMatch m;
-        place(m.h, 17, 7);
+        teleport(m.h, 17, 7);
         m.watch.step();
         ASSERT_TRUE(m.h.clickPiece(kServer, 3));
         ASSERT_TRUE(m.h.clickRegion(kServer, 7));
@@ -352,8 +328,8 @@ TEST(MatchLog, CardEffectsAndFightsWithoutCardsAreTold) {
     {
         SCOPED_TRACE("the Commodore fights without cards");
         LoggedMatch m;
-        place(m.h, 3, 13);
-        place(m.h, 17, 11);
+        teleport(m.h, 3, 13);
+        teleport(m.h, 17, 11);
         m.watch.step();
         ASSERT_TRUE(m.h.clickPiece(kServer, 0));
         ASSERT_TRUE(m.h.clickPiece(kServer, 17));
@@ -374,7 +350,7 @@ TEST(MatchLog, CardEffectsAndFightsWithoutCardsAreTold) {
 // Harrowmere's Fire Hulk sails from Kingsway Channel into the Narrows, past
 // the Reef Lurker lying in wait in the Drowned Reef.
 void ambushMove(LoggedMatch& m) {
-    place(m.h, 1, 7);
+    teleport(m.h, 1, 7);
     m.watch.step();
     clickMove(m.h, kServer, 2, 6);
     m.watch.step();
@@ -418,10 +394,10 @@ TEST(MatchLog, ThePrizeSloopTakesHerPrizeHomeOrIsLost) {
     for (bool closed : {false, true}) {
         SCOPED_TRACE(closed ? "Sorrel Roads held by Harrowmere" : "Sorrel Roads open");
         LoggedMatch m;
-        place(m.h, 12, 7);
+        teleport(m.h, 12, 7);
         if (closed) {
-            place(m.h, 5, 14);
-            place(m.h, 13, 13);
+            teleport(m.h, 5, 14);
+            teleport(m.h, 13, 13);
         }
         m.watch.step();
         ASSERT_TRUE(m.h.clickPiece(kServer, 2));
@@ -446,10 +422,10 @@ TEST(MatchLog, ThePrizeSloopTakesHerPrizeHomeOrIsLost) {
 TEST(MatchLog, TheEscortStandingInAndSpecialCardsAreTold) {
     {
         LoggedMatch m;
-        place(m.h, 3, 13);
-        place(m.h, 6, 14);
-        place(m.h, 9, 11);
-        place(m.h, 10, 11);
+        teleport(m.h, 3, 13);
+        teleport(m.h, 6, 14);
+        teleport(m.h, 9, 11);
+        teleport(m.h, 10, 11);
         m.watch.step();
         ASSERT_TRUE(m.h.clickPiece(kServer, 6));
         ASSERT_TRUE(m.h.clickPiece(kServer, 9));
@@ -498,13 +474,13 @@ TEST(MatchLog, FourShipsInGreyhavenWin) {
     LoggedMatch m;
     // Harrowmere's home ships put out into their waters; three League ships
     // already lie in Greyhaven, the fourth in Gull Rocks.
-    place(m.h, 9, 5);
-    place(m.h, 10, 4);
-    place(m.h, 11, 3);
-    place(m.h, 17, 2);
-    place(m.h, 12, 9);
-    for (int p : {6, 7, 8}) place(m.h, p, kHomeSide1);
-    place(m.h, 1, 1);
+    teleport(m.h, 9, 5);
+    teleport(m.h, 10, 4);
+    teleport(m.h, 11, 3);
+    teleport(m.h, 17, 2);
+    teleport(m.h, 12, 9);
+    for (int p : {6, 7, 8}) teleport(m.h, p, kHomeSide1);
+    teleport(m.h, 1, 1);
     m.watch.step();
     clickMove(m.h, kServer, 1, kHomeSide1);
     m.watch.step();
@@ -517,7 +493,7 @@ TEST(MatchLog, FourShipsInGreyhavenWin) {
 
 TEST(MatchLog, SinkingTheCrownGalleonWins) {
     LoggedMatch m;
-    place(m.h, 9, 6);
+    teleport(m.h, 9, 6);
     m.watch.step();
     ASSERT_TRUE(m.h.clickPiece(kServer, 2));
     ASSERT_TRUE(m.h.clickRegion(kServer, 6));
@@ -541,8 +517,8 @@ TEST(MatchLog, SinkingTheCrownGalleonWins) {
 TEST(MatchLog, SinkingEveryLeagueShipWins) {
     LoggedMatch m;
     // The Prize Sloop is the League's last ship.
-    for (int p : {0, 1, 3, 4, 5, 6, 7, 8}) place(m.h, p, -1);
-    place(m.h, 17, 6);
+    for (int p : {0, 1, 3, 4, 5, 6, 7, 8}) teleport(m.h, p, -1);
+    teleport(m.h, 17, 6);
     m.watch.step();
     ASSERT_TRUE(m.h.clickPiece(kServer, 2));
     ASSERT_TRUE(m.h.clickRegion(kServer, 6));
@@ -566,9 +542,9 @@ TEST(MatchLog, TheCrownGalleonInPortSorrelWins) {
     LoggedMatch m;
     quietMove(m.h, kServer);
     m.watch.step();
-    for (int p : {1, 6, 7, 8}) place(m.h, p, -1);
-    place(m.h, 5, 12);
-    place(m.h, 9, 13);
+    for (int p : {1, 6, 7, 8}) teleport(m.h, p, -1);
+    teleport(m.h, 5, 12);
+    teleport(m.h, 9, 13);
     m.watch.step();
     clickMove(m.h, kClient, 9, kHomeSide0);
     m.watch.step();
@@ -649,8 +625,8 @@ TEST(MatchLog, ActionsAppliedAgainAfterACrossingTellOnlyWhatIsNew) {
         TwoEnds h(1234, 98765, harness::kOrdered);
         LogWatch watch(h);
         startMatch(h, 1, 0);
-        place(h, 6, 10);
-        place(h, 17, 6);
+        teleport(h, 6, 10);
+        teleport(h, 17, 6);
         ASSERT_TRUE(h.clickPiece(kServer, 6));
         ASSERT_TRUE(h.clickRegion(kServer, 6));
         h.settle();

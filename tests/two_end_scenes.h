@@ -49,6 +49,8 @@ inline void startMatch(TwoEnds& h, int serverButton, int clientButton) {
     ASSERT_EQ(kPhaseMove, h.client().game.phase);
 }
 
+// Puts a piece straight into a region (or off the board with -1) on both
+// ends alike: a position for a scenario, not a move of the game.
 inline void teleport(TwoEnds& h, int piece, int region) {
     for (int i = 0; i < 2; ++i) {
         Game& g = h.end(i).game;
@@ -59,8 +61,12 @@ inline void teleport(TwoEnds& h, int piece, int region) {
         }
         g.pieces[piece].region = region;
         g.pieces[piece].opponent = -1;
-        regionAppend(g, region, piece);
-        layoutRegion(g, region, false);
+        if (region >= 0) {
+            regionAppend(g, region, piece);
+            layoutRegion(g, region, false);
+        } else {
+            g.pieces[piece].visible = false;
+        }
         g.pieces[piece].keyCount = 0;
     }
     h.advance();

@@ -23,6 +23,21 @@ constexpr uint8_t kKindColours[3][3] = {{1, 128, 255}, {255, 128, 1}, {204, 204,
 constexpr int kMaxLogRows = 41;
 int measureWith(void*, const char* text, int font) { return measureText(text, font); }
 
+// A 70 % opaque band across the window from black at y0 to the grey at y1
+// (window y upward), with blending left on for the text drawn over it.
+void drawBand(int w, double y0, double y1, double grey) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBegin(GL_QUADS);
+    glColor4d(0, 0, 0, 0.7);
+    glVertex2d(0, y0);
+    glVertex2d(w, y0);
+    glColor4d(grey, grey, grey, 0.7);
+    glVertex2d(w, y1);
+    glVertex2d(0, y1);
+    glEnd();
+}
+
 void setKindColour(int kind) {
     if (kind < 0 || kind > 2) kind = kLogSystem;
     setFontColour(kKindColours[kind][0], kKindColours[kind][1], kKindColours[kind][2]);
@@ -80,17 +95,8 @@ void drawConsole(End& e) {
 
     glDisable(GL_TEXTURE_2D);
     beginWindowOverlay();
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     // A 70 % opaque gradient from black at the bottom to grey at the top.
-    glBegin(GL_QUADS);
-    glColor4d(0, 0, 0, 0.7);
-    glVertex2d(0, 1);
-    glVertex2d(w, 1);
-    glColor4d(0.4, 0.4, 0.4, 0.7);
-    glVertex2d(w, 12 * p + 5);
-    glVertex2d(0, 12 * p + 5);
-    glEnd();
+    drawBand(w, 1, 12 * p + 5, 0.4);
 
     int n = p < 1 ? 0 : static_cast<int>(std::floor(p));
     const int s = c.log.scroll;
@@ -133,18 +139,9 @@ void drawStatusLine(End& e) {
 
     glDisable(GL_TEXTURE_2D);
     beginWindowOverlay();
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    // A band as dark as the console's darkest part, so that the words stand
+    // Nearly as dark as the console's darkest part, so that the words stand
     // out over any part of the board.
-    glBegin(GL_QUADS);
-    glColor4d(0, 0, 0, 0.7);
-    glVertex2d(0, bottom);
-    glVertex2d(w, bottom);
-    glColor4d(0.15, 0.15, 0.15, 0.7);
-    glVertex2d(w, top);
-    glVertex2d(0, top);
-    glEnd();
+    drawBand(w, bottom, top, 0.15);
     setKindColour(kLogSystem);
     for (int i = 0; i < rows.count; ++i) drawText(kStatusMargin, statusRowBaseline(r, h, rows, i), rows.text[i], rows.font);
     glDisable(GL_BLEND);
