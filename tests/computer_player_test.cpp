@@ -177,6 +177,58 @@ TEST(ComputerPlayer, ObservationNamesOnlyOwnAndRevealedPieces) {
     EXPECT_GT(hiddenSeen, 1000);
 }
 
+// Level 1 searches its own small number of iterations, never more, and a
+// budget given in iterations or in time replaces the level's own.
+TEST(ComputerPlayer, LevelOneSearchesItsOwnIterationsAndAGivenBudgetReplacesThem) {
+    harness::StdoutCapture quiet;
+    std::unique_ptr<End> blank = blankBoard();
+    TwoEnds h(12, 13, harness::kOrdered);
+    RandomPlayer players[2] = {RandomPlayer(3), RandomPlayer(4)};
+    ObserverMemory memory[2];
+    observerReset(memory[0]);
+    observerReset(memory[1]);
+    auto search = [&](const Observation& obs, int level, int iterations, int timeMs) {
+        ComputerPlayer p;
+        PlayerSettings s;
+        s.kind = kSearchPlayer;
+        s.level = level;
+        s.iterations = iterations;
+        s.timeMs = timeMs;
+        playerInit(p, s, *blank);
+        Action a;
+        decide(p, obs, a);
+        DecisionStats d = p.last;
+        playerFree(p);
+        return d;
+    };
+    ASSERT_GT(levelIterations(1), 0);
+    EXPECT_EQ(0, levelIterations(2));
+    EXPECT_EQ(0, levelIterations(3));
+    int searched = 0;
+    for (int step = 0; step < 3000 && searched < 6; ++step) {
+        int i = isMyAction(h.end(kServer)) ? kServer : kClient;
+        players[i].click(h, i);
+        h.settle();
+        Observation obs;
+        for (int k = 0; k < 2; ++k) observe(h.end(k), memory[k], obs);
+        const End& e = h.end(i);
+        if (step % 7 != 0 || !isPlaying(e.game) || e.game.phase != kPhaseMove || !isMyAction(e)) continue;
+        observe(e, memory[i], obs);
+        DecisionStats own = search(obs, 1, 0, 0);
+        if (own.winEstimate < 0) continue;   // one legal action: no search
+        ++searched;
+        EXPECT_GT(own.iterations, 0);
+        EXPECT_LE(own.iterations, levelIterations(1));
+        EXPECT_EQ(levelIterations(1) + 7, search(obs, 1, levelIterations(1) + 7, 0).iterations);
+        // A time of its own: level 1 searches by the clock, past its iterations.
+        DecisionStats timed = search(obs, 1, 0, 150);
+        EXPECT_GE(timed.ms, 150);
+        EXPECT_GT(timed.iterations, levelIterations(1));
+    }
+    quiet.finish();
+    EXPECT_EQ(6, searched);
+}
+
 // Matches of the search player against the others: every action it sends is
 // accepted by the peer's check, and it beats chance.
 TEST(ComputerPlayer, ArenaMatchesAreLegalThroughout) {

@@ -289,18 +289,22 @@ bool searchAction(ComputerPlayer& p, const Observation& obs, const Action* legal
         p.last.winEstimate = -1;
         return true;
     }
+    // A budget given in iterations counts them alone (repeatable); a time
+    // given counts time alone; else the level's own: a number of
+    // iterations, within the level's time, or its time.
     const int timeMs = p.settings.timeMs > 0 ? p.settings.timeMs : levelTimeMs(p.settings.level);
+    const int maxIterations = p.settings.iterations > 0 ? p.settings.iterations
+                              : p.settings.timeMs > 0   ? 0
+                                                        : levelIterations(p.settings.level);
+    const bool timed = p.settings.iterations <= 0;
     const double start = nowMs();
     uint32_t policy = p.rng.next() | 1u;
     int iterations = 0;
     long actions = 0;
     int usable[kSearchRoots];
     for (;;) {
-        if (p.settings.iterations > 0) {
-            if (iterations >= p.settings.iterations) break;
-        } else if (nowMs() - start >= timeMs) {
-            break;
-        }
+        if (maxIterations > 0 && iterations >= maxIterations) break;
+        if (timed && nowMs() - start >= timeMs) break;
         determinize(obs, *p.blank, p.rng, *p.work);
         p.work->lean = true;
         int m = 0;
@@ -338,6 +342,8 @@ bool searchAction(ComputerPlayer& p, const Observation& obs, const Action* legal
 }
 
 }  // namespace
+
+int levelIterations(int level) { return level == 1 ? 300 : 0; }
 
 int levelTimeMs(int level) {
     switch (level) {

@@ -58,5 +58,10 @@ bool decide(ComputerPlayer& p, const Observation& obs, Action& out);
 // stands there in the end's own match.
 Action realAction(const End& e, const Action& a);
 
-// Milliseconds a level gives a decision by default.
+// Milliseconds a level gives a decision by default: the whole budget of
+// levels 2 and 3, the most level 1's iterations may take.
 int levelTimeMs(int level);
+// Iterations a level searches by default; 0: as many as its time allows.
+// Level 1, the beginner's, searches a small fixed number: it plays quickly,
+// sensibly and beatably.
+int levelIterations(int level);
