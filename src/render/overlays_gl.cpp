@@ -11,6 +11,7 @@
 #include "app/display_sdl.h"
 #include "objects/board_geometry.h"
 #include "render/camera.h"
+#include "render/scene_fit.h"
 #include "render/text_gl.h"
 
 namespace {
@@ -18,6 +19,10 @@ namespace {
 // chat (and the input line), system lines.
 constexpr uint8_t kKindColours[3][3] = {{1, 128, 255}, {255, 128, 1}, {204, 204, 204}};
 constexpr int kMaxLogRows = 41;
+
+// The window rectangle of the hover panel of the last frame, if one was drawn.
+ScreenRect lastPanel = {0, 0, 0, 0};
+bool lastPanelDrawn = false;
 
 void setKindColour(int kind) {
     if (kind < 0 || kind > 2) kind = kLogSystem;
@@ -115,17 +120,16 @@ void drawConsole(End& e) {
 }
 
 void drawHoverPanel(End& e) {
+    lastPanelDrawn = false;
     const Game& g = e.game;
     const BoardObject* o = hoveredObject(g);
     if (!o || o->name[0] == '\0') return;
 
-    double x1 = 380, y1 = 355, x2 = 566, y2 = 536;
-    // Reflected for side 1, so that the panel stands at the same place of
-    // the window for both players.
-    if (e.localSide == 1) {
-        mirrorPoint(g, x1, y1, x1, y1);
-        mirrorPoint(g, x2, y2, x2, y2);
-    }
+    // The same place of the window for both players; it gives way to the
+    // fighters and the undo button that this frame drew under it.
+    const SceneView scene = sceneView(g, e.localSide, display.windowWidth, display.windowHeight);
+    double x1, y1, x2, y2;
+    hoverPanelCorners(g, e.localSide, hoverPanelPlace(g, e.localSide, scene), x1, y1, x2, y2);
 
     glPushMatrix();
     glTranslated(x1, y1, 0);
@@ -160,7 +164,8 @@ void drawHoverPanel(End& e) {
     int top = viewTop - truncPixel(ay), bottom = viewTop - truncPixel(by);
     if (left > right) std::swap(left, right);
     if (top > bottom) std::swap(top, bottom);
-    (void)bottom;
+    lastPanel = {left, right, top, bottom};
+    lastPanelDrawn = true;
 
     beginWindowOverlay();
     setFontColour(188, 188, 188);
@@ -169,4 +174,9 @@ void drawHoverPanel(End& e) {
     drawWrappedText(left + 8, (h - top) - 40 - 15 * lines, right - 8, o->description, kFontSmall);
     glDisable(GL_BLEND);
     endWindowOverlay();
+}
+
+bool lastHoverPanelRect(ScreenRect& r) {
+    r = lastPanel;
+    return lastPanelDrawn;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/text_line.h"
+#include "render/camera.h"
 #include "rules/end.h"
 
 void beginWindowOverlay();
@@ -9,3 +10,6 @@ void endWindowOverlay();
 void drawTextLine(const TextLine& line, int x, int y, int font);
 void drawConsole(End& e);
 void drawHoverPanel(End& e);
+// The window rectangle of the hover panel the last frame drew; false when
+// it drew none.
+bool lastHoverPanelRect(ScreenRect& r);
