@@ -253,13 +253,14 @@ void drawShip(Image& im, double cx, double cy, double s, Rgb hull, Rgb sail) {
     }
 }
 
-// A ship's name in one or two lines, broken between the words where it
+// A ship's name in one or two lines (or the data file's lines), broken where it
 // lets the letters be largest, centred in the box; returns the size.
 int drawShipName(Image& im, int x, int y, int w, int h, const BoardObject& o, int maxSize, Rgb c) {
     const std::string name(o.name, strnlen(o.name, sizeof o.name));
     std::vector<std::vector<std::string>> splits = {{name}};
     for (size_t k = name.find(' '); k != std::string::npos; k = name.find(' ', k + 1))
         splits.push_back({name.substr(0, k), name.substr(k + 1)});
+    splits.push_back(nameLines(o));   // the lines the data file broke it into
     int bestSize = 0;
     std::vector<std::string> best = splits[0];
     for (const auto& lines : splits) {
