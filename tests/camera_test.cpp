@@ -27,6 +27,24 @@ Board centredBoard() {
 
 const double kCot = 1.0 / std::tan(32.5 * 3.14159265358979323846 / 180.0);
 
+// The view of the usual camera of a window, before any fitting.
+SceneView usualView(const Board& b, int side, int w, int h) {
+    int cx, cy;
+    boardCentre(b, cx, cy);
+    return cameraView(cameraPose(side, w, h, cx, cy), w, h);
+}
+
+// A board point under the usual camera, y from the top, as boardToWindow.
+bool usualToWindow(const Board& b, int side, int w, int h, double x, double y, double z, double& px,
+                   double& py) {
+    SceneView v = usualView(b, side, w, h);
+    double wx, wy, wz;
+    if (!projectPoint(v.modelView, v.projection, v.viewport, x, y, z / 7.0, wx, wy, wz)) return false;
+    px = wx;
+    py = h - wy;
+    return true;
+}
+
 }  // namespace
 
 TEST(Camera, EyeDistanceAndShiftFollowTheWindow) {
@@ -55,26 +73,26 @@ TEST(Camera, BoardPointsProjectWhereTheHandDerivationSays) {
     const double shift = 40.0 * 500 / 450;
     // Side 0 looks with up = -y: eye x = x - cx, eye y = -(y - cy - shift).
     double px, py;
-    ASSERT_TRUE(boardToWindow(b, 0, 500, 500, 319, 278, 0, px, py));
+    ASSERT_TRUE(usualToWindow(b, 0, 500, 500, 319, 278, 0, px, py));
     EXPECT_NEAR(px, 250 + 250 * kCot * 100 / d, 1e-6);
     EXPECT_NEAR(py, 500 - (250 + 250 * kCot * -(50 - shift) / d), 1e-6);
     // Side 1 sees the board turned by 180 degrees: eye x = -(x - cx), eye y = y - cy + shift.
-    ASSERT_TRUE(boardToWindow(b, 1, 500, 500, 319, 278, 0, px, py));
+    ASSERT_TRUE(usualToWindow(b, 1, 500, 500, 319, 278, 0, px, py));
     EXPECT_NEAR(px, 250 + 250 * kCot * -100 / d, 1e-6);
     EXPECT_NEAR(py, 500 - (250 + 250 * kCot * (50 + shift) / d), 1e-6);
     // A wide window keeps the vertical scale and divides x by the aspect.
-    ASSERT_TRUE(boardToWindow(b, 0, 1000, 500, 319, 228, 0, px, py));
+    ASSERT_TRUE(usualToWindow(b, 0, 1000, 500, 319, 228, 0, px, py));
     EXPECT_NEAR(px, 500 + 500 * (kCot / 2) * 100 / d, 1e-6);
     // Depth: a point lifted by z = -70 is drawn at z/7 = -10, nearer the eye,
     // so it lies farther from the view axis.
     double lx, ly;
-    ASSERT_TRUE(boardToWindow(b, 0, 500, 500, 319, 228, -70, lx, ly));
+    ASSERT_TRUE(usualToWindow(b, 0, 500, 500, 319, 228, -70, lx, ly));
     EXPECT_NEAR(lx, 250 + 250 * kCot * 100 / (d - 10), 1e-6);
     // Points mirrored through the board centre trade places between the sides.
     double mx, my, ax, ay, bx, by;
     mirrorPoint(b, 300, 150, mx, my);
-    ASSERT_TRUE(boardToWindow(b, 0, 640, 480, 300, 150, 0, ax, ay));
-    ASSERT_TRUE(boardToWindow(b, 1, 640, 480, mx, my, 0, bx, by));
+    ASSERT_TRUE(usualToWindow(b, 0, 640, 480, 300, 150, 0, ax, ay));
+    ASSERT_TRUE(usualToWindow(b, 1, 640, 480, mx, my, 0, bx, by));
     EXPECT_NEAR(ax, bx, 1e-6);
     EXPECT_NEAR(ay, by, 1e-6);
 }
@@ -103,7 +121,7 @@ TEST(Camera, MatricesAgreeWithTheGluFormulas) {
 
 TEST(Camera, ScreenRectanglesAreOrderedAndLiftedObjectsLarger) {
     Board b = centredBoard();
-    SceneView v = sceneView(b, 0, 500, 500);
+    SceneView v = usualView(b, 0, 500, 500);
     Piece& piece = b.pieces[0];
     Pose pose = piece.target;
     pose.x = 219;
@@ -119,7 +137,7 @@ TEST(Camera, ScreenRectanglesAreOrderedAndLiftedObjectsLarger) {
     ASSERT_TRUE(objectScreenRect(v, piece, pose, 180, lifted));
     EXPECT_GT(lifted.right - lifted.left, flat.right - flat.left + 10);
     // Side 1 with view rotation 0 gives an ordered rectangle too.
-    SceneView v1 = sceneView(b, 1, 500, 500);
+    SceneView v1 = usualView(b, 1, 500, 500);
     pose.z = 0;
     ASSERT_TRUE(objectScreenRect(v1, piece, pose, 0, side1));
     EXPECT_LE(side1.left, side1.right);

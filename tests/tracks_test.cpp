@@ -426,6 +426,33 @@ TEST(CardMoves, SpendingEndsDarkForSpecialCardsAndMarkedForOrdinaryOnes) {
     EXPECT_EQ(n.target.z, 0);
 }
 
+TEST(CardMoves, ASpentCardChosenAgainShowsItsValueAndGoesBackMarked) {
+    // After a re-choice a player may choose one of his spent cards: in play
+    // it shows its value, not the spent mark; back in the hand it is marked.
+    for (bool now : {false, true}) {
+        Card c = freshCard(4);
+        at(50.0);
+        spendCard(c);
+        at(51.0);
+        evaluate(c);
+        ASSERT_EQ(c.current.marks, 1);
+        showCard(c);
+        EXPECT_EQ(c.target.marks, 0);
+        at(52.0);
+        evaluate(c);
+        EXPECT_EQ(c.current.marks, 0);
+        if (now) cardToHandNow(c);
+        else cardToHand(c);
+        EXPECT_EQ(c.target.marks, 1);
+        // A card that was not spent goes back unmarked.
+        Card fresh = freshCard(5);
+        showCard(fresh);
+        if (now) cardToHandNow(fresh);
+        else cardToHand(fresh);
+        EXPECT_EQ(fresh.target.marks, 0);
+    }
+}
+
 TEST(ButtonMoves, ShowPressAndRelease) {
     at(50.0);
     Button hidden = freshButton();

@@ -29,6 +29,10 @@
 
 namespace {
 
+// Region names on the board picture: 1.5 picture pixels make one board
+// unit, so 22 pixels stay letters of about 9 window pixels at 500 x 500.
+constexpr int kRegionNameSize = 22;
+
 struct Rgb {
     int r, g, b;
 };
@@ -108,20 +112,24 @@ void mirrorCell(Image& im, const PixelCell& c) {
         }
 }
 
-// Lettering with the two Liberation faces at any size up to 96 points.
+// Lettering with the Liberation faces at any size up to 96 points: face 0
+// regular, 1 bold, 2 narrow bold (the ship names; bold when not given).
+constexpr int kNarrowBold = 2;
 struct Lettering {
-    const char* files[2];
-    TTF_Font* fonts[2][97] = {};
-    TTF_Font* font(bool bold, int size) {
+    const char* files[3];
+    TTF_Font* fonts[3][97] = {};
+    TTF_Font* font(int face, int size) {
         size = std::clamp(size, 4, 96);
-        TTF_Font*& f = fonts[bold ? 1 : 0][size];
-        if (!f) f = TTF_OpenFont(files[bold ? 1 : 0], size);
+        face = std::clamp(face, 0, 2);
+        if (!files[face]) face = 1;
+        TTF_Font*& f = fonts[face][size];
+        if (!f) f = TTF_OpenFont(files[face], size);
         return f;
     }
 };
 Lettering lettering;
 
-int textWidth(const std::string& s, bool bold, int size) {
+int textWidth(const std::string& s, int bold, int size) {
     int w = 0, h = 0;
     TTF_Font* f = lettering.font(bold, size);
     if (!f || s.empty() || TTF_SizeUTF8(f, s.c_str(), &w, &h) != 0) return 0;
@@ -129,7 +137,7 @@ int textWidth(const std::string& s, bool bold, int size) {
 }
 
 // Draws text with its top-left corner at (x, y); returns its height.
-int drawString(Image& im, int x, int y, const std::string& s, bool bold, int size, Rgb c) {
+int drawString(Image& im, int x, int y, const std::string& s, int bold, int size, Rgb c) {
     TTF_Font* f = lettering.font(bold, size);
     if (!f || s.empty()) return 0;
     SDL_Color white = {255, 255, 255, 0};
@@ -150,6 +158,35 @@ int drawString(Image& im, int x, int y, const std::string& s, bool bold, int siz
     return h;
 }
 
+// Draws text with its top-left corner at (x, y), turned by a half turn
+// when asked (it then reads upright from the far side of the picture).
+void drawStringTurned(Image& im, int x, int y, const std::string& s, bool bold, int size, Rgb c, bool turned) {
+    TTF_Font* f = lettering.font(bold, size);
+    if (!f || s.empty()) return;
+    SDL_Color white = {255, 255, 255, 0};
+    SDL_Surface* t = TTF_RenderUTF8_Blended(f, s.c_str(), white);
+    if (!t) return;
+    SDL_LockSurface(t);
+    for (int j = 0; j < t->h; ++j) {
+        const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(t->pixels) + j * t->pitch);
+        for (int i = 0; i < t->w; ++i) {
+            Uint8 r, g, b, a;
+            SDL_GetRGBA(row[i], t->format, &r, &g, &b, &a);
+            if (turned) im.blend(x + t->w - 1 - i, y + t->h - 1 - j, c, a / 255.0);
+            else im.blend(x + i, y + j, c, a / 255.0);
+        }
+    }
+    SDL_UnlockSurface(t);
+    SDL_FreeSurface(t);
+}
+
+// The largest size up to the given one at which the text fits the width.
+int fittingSize(const std::string& s, bool bold, int largest, int width) {
+    int size = largest;
+    while (size > 8 && textWidth(s, bold, size) > width) --size;
+    return size;
+}
+
 // The lines of an object's name as the data file broke it.
 std::vector<std::string> nameLines(const BoardObject& o) {
     std::vector<std::string> lines;
@@ -166,7 +203,7 @@ std::vector<std::string> nameLines(const BoardObject& o) {
 }
 
 // Fits the name's lines into a box, largest size first, centred.
-void drawNameBlock(Image& im, int x, int y, int w, int h, const BoardObject& o, bool bold, int maxSize, Rgb c) {
+int drawNameBlock(Image& im, int x, int y, int w, int h, const BoardObject& o, int bold, int maxSize, Rgb c) {
     std::vector<std::string> lines = nameLines(o);
     int size = maxSize;
     for (; size > 6; --size) {
@@ -183,6 +220,7 @@ void drawNameBlock(Image& im, int x, int y, int w, int h, const BoardObject& o, 
         drawString(im, x + (w - textWidth(l, bold, size)) / 2, top, l, bold, size, c);
         top += lineH;
     }
+    return size;
 }
 
 void drawDigit(Image& im, int cx, int cy, int value, int size, Rgb c) {
@@ -215,6 +253,43 @@ void drawShip(Image& im, double cx, double cy, double s, Rgb hull, Rgb sail) {
     }
 }
 
+// A ship's name in one or two lines (or the data file's lines), broken where it
+// lets the letters be largest, centred in the box; returns the size.
+int drawShipName(Image& im, int x, int y, int w, int h, const BoardObject& o, int maxSize, Rgb c) {
+    const std::string name(o.name, strnlen(o.name, sizeof o.name));
+    std::vector<std::vector<std::string>> splits = {{name}};
+    for (size_t k = name.find(' '); k != std::string::npos; k = name.find(' ', k + 1))
+        splits.push_back({name.substr(0, k), name.substr(k + 1)});
+    splits.push_back(nameLines(o));   // the lines the data file broke it into
+    int bestSize = 0;
+    std::vector<std::string> best = splits[0];
+    for (const auto& lines : splits) {
+        int size = maxSize;
+        for (; size > 6; --size) {
+            TTF_Font* f = lettering.font(kNarrowBold, size);
+            const int lineH = f ? TTF_FontLineSkip(f) : size;
+            bool fits = lineH * static_cast<int>(lines.size()) <= h + 2;
+            for (const std::string& l : lines) fits = fits && textWidth(l, kNarrowBold, size) <= w;
+            if (fits) break;
+        }
+        if (size > bestSize) {
+            bestSize = size;
+            best = lines;
+        }
+    }
+    TTF_Font* f = lettering.font(kNarrowBold, bestSize);
+    const int lineH = f ? TTF_FontLineSkip(f) : bestSize;
+    int top = y + (h - lineH * static_cast<int>(best.size())) / 2;
+    for (const std::string& l : best) {
+        drawString(im, x + (w - textWidth(l, kNarrowBold, bestSize)) / 2, top, l, kNarrowBold, bestSize, c);
+        top += lineH;
+    }
+    return bestSize;
+}
+
+// The smallest lettering of a ship's name painted so far, in picture pixels.
+int smallestShipName = 1000;
+
 void paintPieceFront(Image& im, const PixelCell& c, const BoardObject& o, int side) {
     const Livery& l = kLivery[side];
     gradientRect(im, c.x, c.y, c.width, c.height, l.light, l.dark);
@@ -224,7 +299,8 @@ void paintPieceFront(Image& im, const PixelCell& c, const BoardObject& o, int si
     disc(im, c.x + 6 + r, c.y + c.height / 2.0, r - 1, l.dark);
     drawDigit(im, c.x + 6 + r, c.y + c.height / 2, o.value, r * 2 - 2, l.ink);
     const int textX = c.x + 2 * r + 12;
-    drawNameBlock(im, textX, c.y + 3, c.x + c.width - 4 - textX, c.height - 6, o, true, 17, l.ink);
+    const int size = drawShipName(im, textX, c.y + 3, c.x + c.width - 4 - textX, c.height - 6, o, 20, l.ink);
+    smallestShipName = std::min(smallestShipName, size);
 }
 
 void paintCardFront(Image& im, const PixelCell& c, const BoardObject& o, int side, bool special) {
@@ -278,6 +354,24 @@ Rgb regionTint(int index) {
     return {60, 100, 140};
 }
 
+// The region's name along the top edge of its area for each player: one
+// player sees the picture as painted, the other turned by a half turn, so
+// the name is written twice, once each way, with a dark shadow under it.
+void paintRegionName(Image& im, int x0, int y0, int x1, int y1, const BoardObject& region) {
+    const std::string name(region.name, strnlen(region.name, sizeof region.name));
+    const int size = fittingSize(name, true, kRegionNameSize, x1 - x0 - 16);
+    TTF_Font* f = lettering.font(true, size);
+    const int h = f ? TTF_FontHeight(f) : size;
+    const int w = textWidth(name, true, size);
+    const int x = x0 + (x1 - x0 - w) / 2;
+    const Rgb shadow = {10, 16, 28}, ink = {252, 246, 222};
+    for (bool turned : {false, true}) {
+        const int y = turned ? y1 - 4 - h : y0 + 4;
+        drawStringTurned(im, x + 1, y + 1, name, true, size, shadow, turned);
+        drawStringTurned(im, x, y, name, true, size, ink, turned);
+    }
+}
+
 void paintBoard(Image& im, const Board& b) {
     // The sea, darker outside the diamond that the frame shows.
     for (int y = 0; y < kAtlasSize; ++y)
@@ -320,6 +414,7 @@ void paintBoard(Image& im, const Board& b) {
         frameRect(im, x0, y0, x1 - x0, y1 - y0, 3, {226, 214, 160});
         // A harbour gets an inner ring, so the two homes stand out.
         if (r == kHomeSide0 || r == kHomeSide1) frameRect(im, x0 + 8, y0 + 8, x1 - x0 - 16, y1 - y0 - 16, 2, {240, 230, 190});
+        paintRegionName(im, x0, y0, x1, y1, reg);
     }
 }
 
@@ -426,12 +521,13 @@ bool cellFits(const PixelCell& c) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 6) {
-        std::fprintf(stderr, "usage: make_textures saga.dat Texture1.png Texture2.png regular.ttf bold.ttf\n");
+    if (argc != 6 && argc != 7) {
+        std::fprintf(stderr, "usage: make_textures saga.dat Texture1.png Texture2.png regular.ttf bold.ttf [narrow-bold.ttf]\n");
         return 1;
     }
     lettering.files[0] = argv[4];
     lettering.files[1] = argv[5];
+    lettering.files[2] = argc == 7 ? argv[6] : nullptr;
     if (TTF_Init() != 0 || !lettering.font(false, 12) || !lettering.font(true, 12)) {
         std::fprintf(stderr, "make_textures: cannot open the lettering fonts\n");
         return 1;
@@ -485,6 +581,7 @@ int main(int argc, char** argv) {
     paintCursor(pages[1], 992, 582, 3);
     paintEmblem(pages[1]);
 
+    std::printf("make_textures: ship names in letters of %d pixels or more\n", smallestShipName);
     if (!writePng(pages[1], argv[2]) || !writePng(pages[0], argv[3])) {
         std::fprintf(stderr, "make_textures: cannot write the pictures\n");
         return 1;

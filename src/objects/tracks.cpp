@@ -183,6 +183,7 @@ void cardToHandNow(Card& c) {
     c.target.y = c.handY;
     c.target.scale = 1;
     c.target.z = 0;
+    c.target.marks = c.played ? 1 : 0;
 }
 
 void showCard(Card& c) {
@@ -200,6 +201,9 @@ void showCard(Card& c) {
     c.target.x = c.playX;
     c.target.y = c.playY;
     c.target.scale = 1.2;
+    // A card in play shows its value, also a spent card chosen again after
+    // a re-choice: its mark comes back with it to the hand.
+    c.target.marks = 0;
 }
 
 void cardToHand(Card& c) {
@@ -208,6 +212,7 @@ void cardToHand(Card& c) {
     c.target.y = c.handY;
     c.target.scale = 1;
     c.target.z = 0;
+    c.target.marks = c.played ? 1 : 0;
 }
 
 void spendCard(Card& c) {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "objects/board_geometry.h"
+#include "render/scene_fit.h"
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
@@ -128,13 +129,10 @@ CameraPose cameraPose(int localSide, int windowWidth, int windowHeight, int cent
 
 int viewRotationFor(int localSide) { return localSide == 0 ? 180 : 0; }
 
-SceneView sceneView(const Board& b, int localSide, int windowWidth, int windowHeight) {
+SceneView cameraView(const CameraPose& c, int windowWidth, int windowHeight) {
     SceneView v{};
-    int cx, cy;
-    boardCentre(b, cx, cy);
     double aspect = windowHeight > 0 ? static_cast<double>(windowWidth) / windowHeight : 1.0;
     v.projection = perspectiveMatrix(kFieldOfView, aspect, kNearPlane, kFarPlane);
-    CameraPose c = cameraPose(localSide, windowWidth, windowHeight, cx, cy);
     v.modelView = lookAtMatrix(c.eyeX, c.eyeY, c.eyeZ, c.lookX, c.lookY, c.lookZ, c.upX, c.upY, c.upZ);
     v.viewport[0] = 0;
     v.viewport[1] = 0;
@@ -143,6 +141,10 @@ SceneView sceneView(const Board& b, int localSide, int windowWidth, int windowHe
     v.windowWidth = windowWidth;
     v.windowHeight = windowHeight;
     return v;
+}
+
+SceneView sceneView(const Board& b, int localSide, int windowWidth, int windowHeight) {
+    return cameraView(sceneCamera(b, localSide, windowWidth, windowHeight), windowWidth, windowHeight);
 }
 
 Mat4 objectMatrix(const Pose& p, int viewRotation) {

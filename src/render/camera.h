@@ -45,6 +45,9 @@ struct SceneView {
     int windowWidth, windowHeight;
 };
 
+// The view of a camera over a window of this size.
+SceneView cameraView(const CameraPose& c, int windowWidth, int windowHeight);
+// The view of a frame: the camera fitted to the window (render/scene_fit.h).
 SceneView sceneView(const Board& b, int localSide, int windowWidth, int windowHeight);
 
 // The object frame of a pose: translate (x, y, z/7), scale (300 - z) * scale / 300,

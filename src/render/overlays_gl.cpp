@@ -14,6 +14,7 @@
 #include "rules/phases.h"
 #include "render/camera.h"
 #include "render/status_rows.h"
+#include "render/scene_fit.h"
 #include "render/text_gl.h"
 
 namespace {
@@ -37,6 +38,10 @@ void drawBand(int w, double y0, double y1, double grey) {
     glVertex2d(0, y1);
     glEnd();
 }
+
+// The window rectangle of the hover panel of the last frame, if one was drawn.
+ScreenRect lastPanel = {0, 0, 0, 0};
+bool lastPanelDrawn = false;
 
 void setKindColour(int kind) {
     if (kind < 0 || kind > 2) kind = kLogSystem;
@@ -149,17 +154,16 @@ void drawStatusLine(End& e) {
 }
 
 void drawHoverPanel(End& e) {
+    lastPanelDrawn = false;
     const Game& g = e.game;
     const BoardObject* o = hoveredObject(g);
     if (!o || o->name[0] == '\0') return;
 
-    double x1 = 380, y1 = 355, x2 = 566, y2 = 536;
-    // Reflected for side 1, so that the panel stands at the same place of
-    // the window for both players.
-    if (e.localSide == 1) {
-        mirrorPoint(g, x1, y1, x1, y1);
-        mirrorPoint(g, x2, y2, x2, y2);
-    }
+    // The same place of the window for both players; it gives way to the
+    // fighters and the undo button that this frame drew under it.
+    const SceneView scene = sceneView(g, e.localSide, display.windowWidth, display.windowHeight);
+    double x1, y1, x2, y2;
+    hoverPanelCorners(g, e.localSide, hoverPanelPlace(g, e.localSide, scene), x1, y1, x2, y2);
 
     glPushMatrix();
     glTranslated(x1, y1, 0);
@@ -194,7 +198,8 @@ void drawHoverPanel(End& e) {
     int top = viewTop - truncPixel(ay), bottom = viewTop - truncPixel(by);
     if (left > right) std::swap(left, right);
     if (top > bottom) std::swap(top, bottom);
-    (void)bottom;
+    lastPanel = {left, right, top, bottom};
+    lastPanelDrawn = true;
 
     beginWindowOverlay();
     setFontColour(188, 188, 188);
@@ -203,4 +208,9 @@ void drawHoverPanel(End& e) {
     drawWrappedText(left + 8, (h - top) - 40 - 15 * lines, right - 8, o->description, kFontSmall);
     glDisable(GL_BLEND);
     endWindowOverlay();
+}
+
+bool lastHoverPanelRect(ScreenRect& r) {
+    r = lastPanel;
+    return lastPanelDrawn;
 }

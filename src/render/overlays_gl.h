@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/text_line.h"
+#include "render/camera.h"
 #include "rules/end.h"
 
 void beginWindowOverlay();
@@ -12,3 +13,6 @@ void drawConsole(End& e);
 // and whose turn it is. Its rectangle is kept in the console.
 void drawStatusLine(End& e);
 void drawHoverPanel(End& e);
+// The window rectangle of the hover panel the last frame drew; false when
+// it drew none.
+bool lastHoverPanelRect(ScreenRect& r);

@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <cstdlib>
 #include <utility>
 
 #include "app/display_sdl.h"
@@ -16,6 +17,8 @@
 #include "render/overlays_gl.h"
 #include "render/pictures_gl.h"
 #include "render/target_glow_gl.h"
+#include "render/rect_dump.h"
+#include "render/scene_fit.h"
 
 namespace {
 // 180 while a frame is drawn for local side 0, 0 for side 1: every object is
@@ -247,9 +250,9 @@ void drawFrame(End& e) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     applyWindowViewport();
 
-    int cx, cy;
-    boardCentre(g, cx, cy);
-    const CameraPose cam = cameraPose(e.localSide, w, h, cx, cy);
+    // The usual camera of the window's size, moved or drawn back as little
+    // as needed for everything to fit inside the window.
+    const CameraPose cam = sceneCamera(g, e.localSide, w, h);
     gluLookAt(cam.eyeX, cam.eyeY, cam.eyeZ, cam.lookX, cam.lookY, cam.lookZ, cam.upX, cam.upY, cam.upZ);
 
     if (g.phase != kPhaseChooseSide && texturesPresent) drawBoardPicture(g);
@@ -267,4 +270,13 @@ void drawFrame(End& e) {
     drawStatusLine(e);
     drawMatchBanner(e);
     drawConsole(e);
+
+    // The tests of the window layout read where this frame drew everything.
+    static const char* const dumpPath = std::getenv("WB_RECT_DUMP");
+    if (dumpPath && dumpPath[0] != '\0') {
+        ScreenRect panel;
+        const bool hasPanel = lastHoverPanelRect(panel);
+        const int consoleTop = h - static_cast<int>(12 * e.console.panelLines.current + 5);
+        writeRectDump(dumpPath, g, w, h, hasPanel ? &panel : nullptr, consoleTop);
+    }
 }

@@ -9,30 +9,17 @@
 #include "objects/legality.h"
 #include "objects/region_slots.h"
 #include "objects/tracks.h"
+#include "rules/layout_places.h"
 #include "rules/phases.h"
 
 namespace {
 
 constexpr int kPiecesPerSide = 9;
-constexpr int kCardsPerSide = 11;
 constexpr int kHomeQuota = 4;
-
-// The 4-3-2 grid in which a side's nine pieces are set out beside the board.
-constexpr int kGridColumn[kPiecesPerSide] = {0, 0, 0, 0, 1, 1, 1, 2, 2};
-constexpr int kGridRow[kPiecesPerSide] = {0, 1, 2, 3, 0, 1, 2, 0, 1};
-
-// Hand layout of a side's eleven cards, by card number modulo 11.
-constexpr int kHandColumn[kCardsPerSide] = {0, 0, 0, 1, 1, 1, 2, 2, 3, 3, 4};
-constexpr int kHandRow[kCardsPerSide] = {0, 1, 2, 0, 1, 2, 0, 1, 1, 0, 0};
 
 // The fixed rows of the board table: region 6 to 9 form the narrow middle row.
 constexpr int kMiddleRowFirst = 6;
 constexpr int kMiddleRowLast = 9;
-
-constexpr double kSideButtonWidth = 246;
-constexpr double kSideButtonHeight = 108;
-constexpr double kSideButtonSpacing = 168;
-constexpr double kSetupButtonSize = 120;
 
 int homeRegion(int side) { return side == 0 ? kHomeSide0 : kHomeSide1; }
 int firstPiece(int side) { return side * kPiecesPerSide; }
@@ -129,8 +116,6 @@ void placeAtHome(End& e) {
 
 void layoutCards(End& e) {
     Game& g = e.game;
-    int cx, cy;
-    boardCentre(g, cx, cy);
     for (int i = 0; i < kCardCount; ++i) {
         Card& c = g.cards[i];
         c.number = i;
@@ -140,31 +125,12 @@ void layoutCards(End& e) {
         c.target.marks = 0;
         c.target.z = 0;
         c.target.scale = 1;
-        int k = i % kCardsPerSide;
-        double x = (c.width + 5) * kHandColumn[k] - 110;
-        double y = 498 - (c.height + 4) * kHandRow[k];
-        bool special = isSpecialCard(i);
-        if (special) {
-            x += 10;
-            y += 4;
-        }
-        if (c.side == 1) y = mirrorY(g, y);
-        if (e.localSide == 1) x = mirrorX(g, x);
+        double x, y;
+        handPlace(g, e.localSide, i, x, y);
         c.handX = x;
         c.handY = y;
         setPosition(c, x, y);
-        if (special) {
-            c.playX = c.handX;
-            c.playY = c.handY + (c.side == 1 ? 10 : -10);
-        } else {
-            // Every combat card is played onto the same spot of its side.
-            double px = (c.width + 10) * c.target.scale * 0.1 - 100;
-            double py = (c.height + 10) * 0.6 + cy;
-            if (e.localSide == 1) px = mirrorX(g, px);
-            if (c.side == 1) py = mirrorY(g, py);
-            c.playX = px;
-            c.playY = py;
-        }
+        playPlace(g, e.localSide, i, c.playX, c.playY);
         if (!e.cardsRecoloured && c.side == 1) swapColours(c);
     }
     e.cardsRecoloured = true;
@@ -212,10 +178,8 @@ void layoutRoster(End& e) {
             continue;
         }
         r.visible = true;
-        int k = i - firstPiece(side);
-        double x = kGridColumn[k] * (r.width + 6) - 100;
-        double y = 512 - kGridRow[k] * (r.height + 6);
-        if (e.localSide == 0) mirrorPoint(g, x, y, x, y);
+        double x, y;
+        rosterPlace(g, e.localSide, i, x, y);
         setPosition(r, x, y);
     }
 }
@@ -230,24 +194,16 @@ void layoutSetupArea(End& e) {
         p.target.spin = 0;
         p.target.marks = 0;
         p.target.overlay = 0;
-        int side = pieceSide(i);
-        int column, row;
-        if (side == e.localSide) {
+        if (pieceSide(i) == e.localSide) {
             p.target.flip = 0;
             p.target.brightness = 1;
-            column = kGridColumn[i - firstPiece(side)];
-            row = kGridRow[i - firstPiece(side)];
         } else {
             // The opponent's pieces wait unseen until he places them.
             p.target.flip = 180;
             p.target.brightness = 0;
-            column = 1;
-            row = 1;
         }
-        double s = p.target.scale;
-        double x = column * s * (p.width + 10) - 100;
-        double y = 500 - row * s * (p.height + 10) + 5;
-        if (side == 1) mirrorPoint(g, x, y, x, y);
+        double x, y;
+        setupPlace(g, e.localSide, i, p.target.scale, x, y);
         setPosition(p, x, y);
     }
     for (int r = 0; r < kRegionCount; ++r) g.regions[r].pieceCount = 0;
@@ -256,9 +212,10 @@ void layoutSetupArea(End& e) {
     Button& ready0 = g.buttons[kReadyButtonSide0];
     Button& ready1 = g.buttons[kReadyButtonSide1];
     Button& undo = g.buttons[kUndoButton];
-    setPosition(ready0, g.pieces[5].target.x - 20, g.pieces[5].target.y);
-    setPosition(ready1, g.pieces[14].target.x + 20, g.pieces[14].target.y);
     for (Button* b : {&ready0, &ready1}) {
+        double x, y;
+        readyButtonPlace(g, e.localSide, b == &ready0 ? kReadyButtonSide0 : kReadyButtonSide1, x, y);
+        setPosition(*b, x, y);
         b->width = kSetupButtonSize;
         b->height = kSetupButtonSize;
         b->hoverable = true;
@@ -266,27 +223,21 @@ void layoutSetupArea(End& e) {
     undo.width = kSetupButtonSize;
     undo.height = kSetupButtonSize;
     undo.hoverable = false;
-    setPosition(undo, -30, -10);
-    if (e.localSide == 0) {
-        double x, y;
-        mirrorPoint(g, undo.target.x, undo.target.y, x, y);
-        setPosition(undo, x, y);
-    }
-    Button& theirs = e.localSide == 0 ? ready1 : ready0;
-    theirs.target.x = mirrorX(g, theirs.target.x);
+    double ux, uy;
+    undoButtonPlace(g, e.localSide, ux, uy);
+    setPosition(undo, ux, uy);
 }
 
 void resetSideButtons(End& e) {
     Game& g = e.game;
-    int cx, cy;
-    boardCentre(g, cx, cy);
     for (int k = 0; k < kSideButtonCount; ++k) {
         Button& b = g.buttons[k];
         b.width = kSideButtonWidth;
         b.height = kSideButtonHeight;
         b.hoverable = false;
-        double offset = (k - 1) * kSideButtonSpacing;
-        setPosition(b, cx, e.localSide == 0 ? cy - offset : cy + offset);
+        double x, y;
+        sideButtonPlace(g, e.localSide, k, x, y);
+        setPosition(b, x, y);
         showButton(b, 0.1 * k);
     }
 }

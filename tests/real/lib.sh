@@ -28,12 +28,13 @@ make_run_dir() {
 # servers started at the same moment by parallel tests raced for the lowest
 # free number there, and the loser could take the winner's socket with it.
 # A number in use makes that server exit at once, and another is tried.
+# An optional argument sets the screen's size (default 1024x768).
 start_x() {
-  local pid n
+  local pid n screen=${1:-1024x768}
   for _attempt in $(seq 12); do
     n=$(( (RANDOM * 32768 + RANDOM) % 800 + 100 ))
     [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+    Xvfb ":$n" -screen 0 "${screen}x24" -nolisten tcp -noreset >/dev/null 2>&1 &
     pid=$!
     for _ in $(seq 100); do
       kill -0 "$pid" 2>/dev/null || break

@@ -195,8 +195,10 @@ void checkBoardUnderRegions(const Frame& f, const End& e, const char* what) {
         int n = 0;
         for (int gy = 0; gy <= 10; ++gy)
             for (int gx = 0; gx <= 10; ++gx) {
-                // Screen point inside the rectangle, and the board point under it.
-                double fx = 0.04 + 0.92 * gx / 10, fy = 0.04 + 0.92 * gy / 10;
+                // Screen point inside the rectangle, and the board point under
+                // it; the middle band only, clear of the region's name, whose
+                // fine letters a small window shows blurred.
+                double fx = 0.04 + 0.92 * gx / 10, fy = 0.32 + 0.36 * gy / 10;
                 double bx = r.target.x + (fx - 0.5) * r.width, by = r.target.y + (fy - 0.5) * r.height;
                 double px, py;
                 if (!boardToWindow(e.game, e.localSide, f.w, f.h, bx, by, 0, px, py)) continue;
@@ -222,6 +224,39 @@ void checkBoardUnderRegions(const Frame& f, const End& e, const char* what) {
         }
     }
     check(checked >= 4 && bad == 0, what, std::to_string(checked) + " regions checked; " + worst);
+}
+
+// The board picture names every region twice, once for each player: light
+// letter pixels in the band along the region's top edge as each player sees
+// it, and none of them in the region's middle.
+void checkRegionNames(const End& e) {
+    if (!page[1]) return;
+    int named = 0;
+    std::string missing;
+    for (const Region& r : e.game.regions) {
+        double ax, ay, bx, by;
+        boardPointToPicture(e.game, r.target.x - r.width / 2, r.target.y - r.height / 2, ax, ay);
+        boardPointToPicture(e.game, r.target.x + r.width / 2, r.target.y + r.height / 2, bx, by);
+        const int x0 = static_cast<int>(std::fmin(ax, bx)), x1 = static_cast<int>(std::fmax(ax, bx));
+        const int y0 = static_cast<int>(std::fmin(ay, by)), y1 = static_cast<int>(std::fmax(ay, by));
+        const int band = (y1 - y0) / 4;
+        auto letters = [&](int from, int to) {
+            int n = 0;
+            for (int y = from; y < to; ++y)
+                for (int x = x0 + 6; x < x1 - 6; ++x) {
+                    double c[3];
+                    pagePixel(1, x, y, c);
+                    if (c[0] > 235 && c[1] > 230 && c[2] > 200) ++n;
+                }
+            return n;
+        };
+        const int top = letters(y0 + 3, y0 + band), bottom = letters(y1 - band, y1 - 3);
+        const int middle = letters(y0 + band + 4, y1 - band - 4);
+        if (top > 60 && bottom > 60 && middle == 0) ++named;
+        else missing += std::string(r.name) + " " + std::to_string(top) + "/" + std::to_string(middle) + "/" +
+                        std::to_string(bottom) + "; ";
+    }
+    check(named == kRegionCount, "every region is named on the board picture, for both players", missing);
 }
 
 End* endPtr = nullptr;
@@ -634,6 +669,7 @@ int main(int argc, char** argv) {
     endPtr = &e;
     resetBoard(e);
 
+    if (texturesPresent) checkRegionNames(e);
     scenarioChooseSide(e, 0);
     scenarioChooseSide(e, 1);
     scenarioSetup(e, 0);
