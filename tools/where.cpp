@@ -3,6 +3,7 @@
 // Usage: where <saga.dat> <choose|setup> <localSide> <width> <height>
 // Lays a match out exactly as the game does for that phase and local side,
 // then prints one line per object: "<kind> <index> <x> <y>" in window pixels
+// (cards at their places in the hand)
 // (y from the top, as the mouse reports it). After them come the places of
 // the pieces inside a region: "slot <region> <count> <k> <x> <y>" is where
 // the piece in list entry k stands while the region holds count pieces.
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
     for (int b = 0; b < kButtonCount; ++b) print(*e, "button", b, e->game.buttons[b], w, h);
     for (int p = 0; p < kPieceCount; ++p) print(*e, "piece", p, e->game.pieces[p], w, h);
     for (int r = 0; r < kRegionCount; ++r) print(*e, "region", r, e->game.regions[r], w, h);
+    for (int c = 0; c < kCardCount; ++c) print(*e, "card", c, e->game.cards[c], w, h);   // in the hand
     for (int r = 0; r < kRegionCount; ++r) {
         const Region& region = e->game.regions[r];
         for (int count = 1; count <= kRegionSlots; ++count) {

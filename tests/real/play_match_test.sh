@@ -7,7 +7,7 @@
 # The server plays Harrowmere (side 1), the client the League (side 0), both
 # in 500 x 500 windows. A ship standing alone in a region is drawn on the
 # region's centre, so the region positions of the where tool also find ships.
-# Card positions are those of the hand layout in a 500 x 500 window.
+# Card positions are those of the hand layout in a 500 x 500 window (where).
 source "$(dirname "$0")/lib.sh"
 PORT=${WB_TEST_PORT:-5661}
 SHOTS=${WB_SHOT_DIR:-}
@@ -57,6 +57,14 @@ same_draws() {
 }
 region() {   # run side index -> "x y"
   "$WHERE" "$1/saga.dat" setup "$2" 500 500 | awk -v i="$3" '$1 == "region" && $2 == i { print $3, $4 }'
+}
+card() {     # run side card -> "x y" of the card in its hand
+  "$WHERE" "$1/saga.dat" setup "$2" 500 500 | awk -v i="$3" '$1 == "card" && $2 == i { print $3, $4 }'
+}
+click_card() {   # display run side card
+  local x y
+  read -r x y < <(card "$2" "$3" "$4")
+  click "$1" "$x" "$y"
 }
 go_on() {   # both players click to go on after a fight or the end of a match
   click "$xc" 480 170
@@ -122,9 +130,9 @@ expect_side_at "$client_run/p0.png" "$c10x" "$c10y" blue "the Bomb Ketch's regio
 click "$xc" "$c10x" "$c10y"     # select the Bomb Ketch
 click "$xc" "$c3x" "$c3y"       # attack the ship in region 3
 sleep 2
-click "$xs" 52 360              # Harrowmere lays Royal Volley (+3) first
+click_card "$xs" "$server_run" 1 15     # Harrowmere lays Royal Volley (+3) first
 sleep 1.2
-click "$xc" 52 311              # the League answers with Crossing the T (+4): 7 against 6
+click_card "$xc" "$client_run" 0 5      # the League answers with Crossing the T (+4): 7 against 6
 sleep 2.2
 shot "$xc" "$client_run/f1.png"
 [ -n "$SHOTS" ] && cp "$client_run/f1.png" "$SHOTS/first_fight_client.png"
@@ -141,11 +149,11 @@ no_trouble "after the first fight"
 click "$xs" "$s1x" "$s1y"       # select the Storm Cutter
 click "$xs" "$s3x" "$s3y"       # attack the Bomb Ketch
 sleep 2
-click "$xc" 52 360              # the League lays Raking Fire (+3)
+click_card "$xc" "$client_run" 0 4      # the League lays Raking Fire (+3)
 sleep 1.2
-click "$xs" 121 360             # Harrowmere lays Second Thoughts: it must choose again
+click_card "$xs" "$server_run" 1 19     # Harrowmere lays Second Thoughts: it must choose again
 sleep 2
-click "$xs" 52 360              # ... from its spent cards: Royal Volley again, 7 against 6
+click_card "$xs" "$server_run" 1 15     # ... from its spent cards: Royal Volley again, 7 against 6
 sleep 2.2
 shot "$xs" "$server_run/f2.png"
 [ -n "$SHOTS" ] && cp "$server_run/f2.png" "$SHOTS/second_fight_server.png"
