@@ -16,9 +16,9 @@ shot "$xs" "$run/waiting.png"
 with=$(count_colour "$run/waiting.png" "$GREY")
 kill "$SERVER_PID"; wait "$SERVER_PID" 2>/dev/null
 
-# The same screen from a data file that ends before the address line.
+# The same screen from an older data file, which ends before the address line.
 make_run_dir; old=$RUN
-grep -v '^Tell your opponent to connect to' "$run/saga.dat" > "$old/saga.dat"
+sed '/^Tell your opponent to connect to/,$d' "$run/saga.dat" > "$old/saga.dat"
 PORT2=$(free_port)
 start_server "$old" "$xs" "$PORT2"
 sleep 0.8
