@@ -49,16 +49,13 @@ int main(int argc, char** argv) {
     int loaded = loadDataFile(argc > 7 ? argv[7] : "saga.dat", board, texts);
     if (loaded != 0) return loaded;
 
-    std::fflush(stdout);
-    int table = dup(1);
-    std::FILE* out = table >= 0 ? fdopen(table, "w") : stdout;
-    if (!std::freopen("/dev/null", "w", stdout)) return 1;
+    // The two ends print what a program prints, one line per draw and
+    // digest; the table goes to the standard output the program was given.
     ArenaResult r;
-    runArena(config, board, texts, r);
-    std::sort(r.decisionMs.begin(), r.decisionMs.end());
-    double median = r.decisionMs.empty() ? 0 : r.decisionMs[r.decisionMs.size() / 2];
-    double largest = r.decisionMs.empty() ? 0 : r.decisionMs.back();
-    double rate = r.searchMs > 0 ? r.rollouts / (r.searchMs / 1000.0) : 0;
+    std::FILE* out = stdout;
+    if (!runArenaQuietly(config, board, texts, r, out)) return 1;
+    const ArenaTimes times = arenaTimes(r);
+    const double median = times.median, largest = times.largest, rate = times.rolloutsPerSecond;
     for (int p = 0; p < 2; ++p)
         std::fprintf(out, "%-8s %-8s %6d  as side 0 %d/%d  as side 1 %d/%d  concessions %d\n", argv[2 + 2 * p],
                      argv[3 + 2 * p], r.wins[p], r.winsAsSide[p][0], r.playedAsSide[p][0], r.winsAsSide[p][1],

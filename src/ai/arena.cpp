@@ -1,6 +1,9 @@
 // Matches between two computer players in one process, over the real message lines.
 #include "ai/arena.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -166,4 +169,24 @@ void runArena(const ArenaConfig& config, const Board& board, const GameText& tex
         result.divergences += static_cast<int>(ends[i]->order.divergences);
         computerEndFree(players[i]);
     }
+}
+
+bool runArenaQuietly(const ArenaConfig& config, const Board& board, const GameText& texts, ArenaResult& result,
+                     std::FILE*& table) {
+    std::fflush(stdout);
+    const int fd = dup(1);
+    table = fd >= 0 ? fdopen(fd, "w") : stdout;
+    if (!table) table = stdout;
+    if (!std::freopen("/dev/null", "w", stdout)) return false;
+    runArena(config, board, texts, result);
+    std::sort(result.decisionMs.begin(), result.decisionMs.end());
+    return true;
+}
+
+ArenaTimes arenaTimes(const ArenaResult& r) {
+    ArenaTimes t;
+    t.median = r.decisionMs.empty() ? 0 : r.decisionMs[r.decisionMs.size() / 2];
+    t.largest = r.decisionMs.empty() ? 0 : r.decisionMs.back();
+    t.rolloutsPerSecond = r.searchMs > 0 ? r.rollouts / (r.searchMs / 1000.0) : 0;
+    return t;
 }

@@ -1,6 +1,8 @@
 // Matches between two computer players in one process, over the real message lines.
 #pragma once
 
+#include <cstdio>
+
 #include <cstdint>
 #include <vector>
 
@@ -38,3 +40,19 @@ struct ArenaResult {
 // speaking the ordering extension; player a plays side 0 in even matches and
 // side 1 in odd ones. The two ends print their diagnostics as a program does.
 void runArena(const ArenaConfig& config, const Board& board, const GameText& texts, ArenaResult& result);
+
+// Runs the matches of an arena program: the ends' own lines (draws, digests)
+// go to /dev/null, the table to the standard output the program was given,
+// returned in `table`. Also sorts the decision times. False when the
+// standard output could not be turned away.
+bool runArenaQuietly(const ArenaConfig& config, const Board& board, const GameText& texts, ArenaResult& result,
+                     std::FILE*& table);
+
+// The figures of a result: median and largest decision time (ms, of the
+// sorted times), rollouts per second of search time.
+struct ArenaTimes {
+    double median;
+    double largest;
+    double rolloutsPerSecond;
+};
+ArenaTimes arenaTimes(const ArenaResult& r);

@@ -75,19 +75,12 @@ int main(int argc, char** argv) {
     if (loaded != 0) return loaded;
 
     // The two ends print what a program prints, one line per draw and
-    // digest; the arena's own table goes to the standard output it was given.
-    std::fflush(stdout);
-    int table = dup(1);
-    std::FILE* out = table >= 0 ? fdopen(table, "w") : stdout;
-    if (!std::freopen("/dev/null", "w", stdout)) return 1;
-
+    // digest; the table goes to the standard output the program was given.
     ArenaResult r;
-    runArena(config, board, texts, r);
-
-    std::sort(r.decisionMs.begin(), r.decisionMs.end());
-    double median = r.decisionMs.empty() ? 0 : r.decisionMs[r.decisionMs.size() / 2];
-    double largest = r.decisionMs.empty() ? 0 : r.decisionMs.back();
-    double rate = r.searchMs > 0 ? r.rollouts / (r.searchMs / 1000.0) : 0;
+    std::FILE* out = stdout;
+    if (!runArenaQuietly(config, board, texts, r, out)) return 1;
+    const ArenaTimes times = arenaTimes(r);
+    const double median = times.median, largest = times.largest, rate = times.rolloutsPerSecond;
     std::fprintf(out, "%-8s %6s %9s %9s %11s\n", "player", "wins", "as side 0", "as side 1", "concessions");
     for (int p = 0; p < 2; ++p) {
         std::fprintf(out, "%-8s %6d %4d/%-4d %4d/%-4d %11d\n", names[p], r.wins[p], r.winsAsSide[p][0],
