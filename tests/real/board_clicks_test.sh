@@ -12,18 +12,11 @@ start_x; xs=$XDISPLAY
 start_server "$run" "$xs" "$PORT" -n:Ann
 server=$SERVER_PID
 
-exec 4<>"/dev/tcp/127.0.0.1/$PORT" || fail "cannot connect to the server"
-printf 'Hello_I_m _Eve\r\n' >&4
-IFS= read -r -t 10 answer <&4 || fail "no answer to the greeting"
-[ "$answer" = $'Ok_I_m Ann\r' ] || fail "answer was '$answer'"
-wait_text "$run/out.txt" "permission granted..."
-# Everything the program sends from here on is kept, one line each.
-while IFS= read -r line; do printf '%s\n' "${line%$'\r'}"; done <&4 >"$run/peer.txt" &
-reader=$!
-PIDS+=($reader)
+# A scripted peer; everything the program sends from here on is kept, one line each.
+join_peer "$run" "$PORT"
 sleep 2.0   # the transition and the side buttons fading in
 
-send() { printf '%s\r\n' "$1" >&4; }
+send() { peer_send "$1"; }
 sent_count() { wc -l <"$run/peer.txt"; }
 # Waits until the program has sent n lines in all.
 wait_lines() {
@@ -113,8 +106,8 @@ click "$xs" "$x" "$y"
 wait_lines 11
 sed -n 11p "$run/peer.txt" | grep -qx "P 1" || fail "no side choice after the match: '$(sed -n 11p "$run/peer.txt")'"
 
-kill "$reader" 2>/dev/null
-wait "$reader" 2>/dev/null
+kill "$PEER_READER" 2>/dev/null
+wait "$PEER_READER" 2>/dev/null
 exec 4<&-
 wait_text "$run/out.txt" "OPPONENT DISCONNETTED!"
 wait_exit "$server"; status=$EXIT_STATUS
