@@ -13,6 +13,8 @@
 // opponent's own choice in the playout.
 #include "ai/computer_player.h"
 
+#include <time.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -31,7 +33,12 @@ constexpr int kRolloutActionCap = 600;
 constexpr double kExploration = 0.7;
 constexpr int kSearchRoots = kMaxLegalActions;
 
-double nowMs() {
+double nowMs(bool processorTime) {
+    if (processorTime) {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+    }
     using namespace std::chrono;
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
@@ -297,14 +304,14 @@ bool searchAction(ComputerPlayer& p, const Observation& obs, const Action* legal
                               : p.settings.timeMs > 0   ? 0
                                                         : levelIterations(p.settings.level);
     const bool timed = p.settings.iterations <= 0;
-    const double start = nowMs();
+    const double start = nowMs(p.settings.processorTime);
     uint32_t policy = p.rng.next() | 1u;
     int iterations = 0;
     long actions = 0;
     int usable[kSearchRoots];
     for (;;) {
         if (maxIterations > 0 && iterations >= maxIterations) break;
-        if (timed && nowMs() - start >= timeMs) break;
+        if (timed && nowMs(p.settings.processorTime) - start >= timeMs) break;
         determinize(obs, *p.blank, p.rng, *p.work);
         p.work->lean = true;
         int m = 0;
@@ -377,7 +384,7 @@ void playerFree(ComputerPlayer& p) {
 }
 
 bool decide(ComputerPlayer& p, const Observation& obs, Action& out) {
-    const double start = nowMs();
+    const double start = nowMs(p.settings.processorTime);
     p.last = DecisionStats{0, 0, 0, -1};
     const int me = obs.mySide;
     bool found = false;
@@ -408,7 +415,7 @@ bool decide(ComputerPlayer& p, const Observation& obs, Action& out) {
             }
         }
     }
-    p.last.ms = nowMs() - start;
+    p.last.ms = nowMs(p.settings.processorTime) - start;
     return found;
 }
 

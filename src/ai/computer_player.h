@@ -21,6 +21,10 @@ struct PlayerSettings {
     int iterations = 0;      // per decision instead of a time (repeatable); 0: by time
     uint64_t seed = 1;
     int sideButton = 2;      // the side button it presses: 2 lets chance decide
+    // Times measured as this thread's processor time rather than the wall
+    // clock: the arena's, so that a budget means the same search whatever
+    // else the machine is doing. A player facing a person keeps the wall clock.
+    bool processorTime = false;
 };
 
 // What the search reports of its last decision, for the arena and the log.

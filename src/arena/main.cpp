@@ -14,8 +14,10 @@ namespace {
 
 const char kUsage[] =
     "usage: warboard-arena -n:<matches> -a:<player> -b:<player> [-t:<ms per decision> | -i:<iterations per "
-    "decision>] [-s:<seed>] [-d:<data file>]\n"
-    "  players: random, greedy, bot1, bot2, bot3\n";
+    "decision>] [-s:<seed>] [-d:<data file>] [-w]\n"
+    "  players: random, greedy, bot1, bot2, bot3\n"
+    "  times are each player's processor time, so a budget is the same search on a busy machine;\n"
+    "  -w measures them on the wall clock instead\n";
 
 bool numberAfter(const char* arg, const char* prefix, long min, long max, long& out) {
     size_t n = std::strlen(prefix);
@@ -39,12 +41,17 @@ int main(int argc, char** argv) {
     const char* names[2] = {nullptr, nullptr};
     const char* dataPath = "saga.dat";
     long timeMs = 0, iterations = 0, matches = 0, seed = 1;
+    bool wallClock = false;
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
         if (numberAfter(a, "-n:", 1, 10000000, matches)) continue;
         if (numberAfter(a, "-t:", 1, 60000, timeMs)) continue;
         if (numberAfter(a, "-i:", 1, 10000000, iterations)) continue;
         if (numberAfter(a, "-s:", 0, 2000000000, seed)) continue;
+        if (std::strcmp(a, "-w") == 0) {
+            wallClock = true;
+            continue;
+        }
         if (std::strncmp(a, "-a:", 3) == 0 && a[3]) {
             names[0] = a + 3;
             continue;
@@ -66,6 +73,7 @@ int main(int argc, char** argv) {
     for (PlayerSettings* p : {&config.a, &config.b}) {
         p->timeMs = static_cast<int>(timeMs);
         p->iterations = static_cast<int>(iterations);
+        p->processorTime = !wallClock;
     }
 
     static Board board;
