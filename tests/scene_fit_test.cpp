@@ -2,8 +2,10 @@
 // camera stays where it already fits, and the hover panel gives way to fighters
 // and to the undo button.
 #include <gtest/gtest.h>
+#include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <memory>
 #include <sstream>
@@ -16,6 +18,8 @@
 #include "objects/tracks.h"
 #include "render/camera.h"
 #include "render/scene_fit.h"
+#include "render/status_rows.h"
+#include "render/text_gl.h"
 #include "rules/layout_places.h"
 #include "rules/phases.h"
 #include "rules/setup.h"
@@ -23,8 +27,52 @@
 
 namespace {
 
-// The console's compact view and the status line above it stay free.
-constexpr int kFreeBottom = 53 + 18;
+// The status line is measured in the game's own font (the face the game
+// copies into its run folder as arial.ttf) at the game's sizes.
+TTF_Font* fonts[2] = {nullptr, nullptr};
+int measureInFont(void*, const char* text, int font) {
+    int w = 0, h = 0;
+    TTF_Font* f = fonts[font == kFontSmall ? 0 : 1];
+    if (!f || !text || !text[0] || TTF_SizeText(f, text, &w, &h) != 0) return 0;
+    return w;
+}
+
+class GameFont : public ::testing::Environment {
+public:
+    void SetUp() override {
+        ASSERT_EQ(0, TTF_Init());
+        fonts[0] = TTF_OpenFont(WB_FONT_FILE, 10);
+        fonts[1] = TTF_OpenFont(WB_FONT_FILE, 13);
+        ASSERT_TRUE(fonts[0] && fonts[1]) << WB_FONT_FILE;
+        setStatusTexts(&shippedTexts(), measureInFont, nullptr);
+    }
+};
+const auto* const gameFont = ::testing::AddGlobalTestEnvironment(new GameFont);
+
+// The console's compact view and the status line above it, as high as the
+// tallest status text needs at the window's width, stay free.
+int freeBottom(int windowWidth) {
+    int tallest = 0;
+    static StatusRows rows;
+    // No turn text (before play), or the side to act by its name.
+    char turns[3][kStatusRowSize] = {};
+    for (int side = 0; side < 2; ++side) {
+        const char* name[] = {gameText(shippedTexts(), side == 0 ? kTextSideName0 : kTextSideName1)};
+        fillText(turns[1 + side], kStatusRowSize, gameText(shippedTexts(), kTextStatusTurn), name, 1);
+        turns[1 + side][0] = static_cast<char>(std::toupper(turns[1 + side][0]));
+        EXPECT_NE(std::string(turns[1 + side]).find(" turn"), std::string::npos) << turns[1 + side];
+    }
+    for (int entry = kTextPhaseFirst; entry <= kTextPhaseFirst + kPhaseTextCount; ++entry)
+        for (const char* turn : turns) {
+            // The phase texts, and the text of a re-choice.
+            const int text = entry < kTextPhaseFirst + kPhaseTextCount ? entry : kTextPhaseRechoice;
+            layoutStatusRows(gameText(shippedTexts(), text), turn, windowWidth - 2 * kStatusMargin, measureInFont,
+                             nullptr, rows);
+            tallest = std::max(tallest, statusRowsHeight(rows));
+        }
+    EXPECT_EQ(tallest, statusLineHeight(windowWidth)) << windowWidth;
+    return kCompactConsoleHeight + tallest;
+}
 
 struct Size {
     int w, h;
@@ -143,8 +191,8 @@ std::vector<Shown> everythingShown(const End& e, std::vector<Fight>& fights) {
     return shown;
 }
 
-bool insideAboveConsole(const ScreenRect& r, const Size& s) {
-    return r.left >= 0 && r.top >= 0 && r.right <= s.w && r.bottom <= s.h - kFreeBottom;
+bool insideAboveConsole(const ScreenRect& r, const Size& s, int reserve) {
+    return r.left >= 0 && r.top >= 0 && r.right <= s.w && r.bottom <= s.h - reserve;
 }
 
 long overlap(const ScreenRect& a, const ScreenRect& b) {
@@ -175,16 +223,17 @@ TEST(SceneFit, EveryObjectAMatchShowsLiesInsideEveryWindowAboveTheConsole) {
         ASSERT_GT(fights.size(), 100u);
         int failures = 0;
         for (Size s : windowSizes()) {
+            const int reserve = freeBottom(s.w);
             const SceneView v = sceneView(e->game, side, s.w, s.h);
             for (const Shown& o : shown) {
                 ScreenRect r = rectOf(v, *o.object, o.pose, side);
-                if (!insideAboveConsole(r, s) && ++failures <= 10)
+                if (!insideAboveConsole(r, s, reserve) && ++failures <= 10)
                     ADD_FAILURE() << "side " << side << ", " << s.w << "x" << s.h << ": " << o.what << " at "
                                   << text(r);
             }
             for (int place = 0; place < kPanelPlaces; ++place) {
                 ScreenRect r = hoverPanelRect(e->game, side, v, place);
-                if (!insideAboveConsole(r, s) && ++failures <= 10)
+                if (!insideAboveConsole(r, s, reserve) && ++failures <= 10)
                     ADD_FAILURE() << "side " << side << ", " << s.w << "x" << s.h << ": the hover panel at "
                                   << text(r);
             }
@@ -244,23 +293,25 @@ TEST(SceneFit, TheUsualCameraStaysWhereItFitsAndGivesWayAsLittleAsNeeded) {
             const std::string where = "side " + std::to_string(side) + ", " + std::to_string(s.w) + "x" + std::to_string(s.h);
             if (fitted.eyeZ < usual.eyeZ) {
                 const bool tightAcross = l < kFitMargin + 0.5 && r > s.w - kFitMargin - 0.5;
-                const bool tightDown = t < kFitMargin + 0.5 && b > s.h - kConsoleReserve - kFitMargin - 0.5;
+                const bool tightDown = t < kFitMargin + 0.5 && b > s.h - fitReserve(s.w, s.h) - kFitMargin - 0.5;
                 EXPECT_TRUE(tightAcross || tightDown) << where << ": " << l << " " << r << " " << t << " " << b;
             } else {
                 EXPECT_EQ(fitted.eyeZ, usual.eyeZ) << where;
                 if (fitted.eyeX != usual.eyeX || fitted.eyeY != usual.eyeY) {
                     extent(usual, l, r, t, b);
                     EXPECT_TRUE(l < kFitMargin || r > s.w - kFitMargin || t < kFitMargin ||
-                                b > s.h - kConsoleReserve - kFitMargin)
+                                b > s.h - fitReserve(s.w, s.h) - kFitMargin)
                         << where << ": the camera moved although the usual view fits";
                 }
             }
         }
-        // The window of a new start keeps its look: at 500 x 500 the board is
-        // drawn back by less than a tenth and its centre moves a few pixels.
+        // The window of a new start keeps its look: at 500 x 500 (where the
+        // status line needs two rows) the board is drawn back by less than a
+        // sixth and its centre moves a few pixels.
         const CameraPose usual = cameraPose(side, 500, 500, cx, cy);
         const CameraPose fitted = fitCamera(boxes, side, 500, 500, cx, cy);
-        EXPECT_LT(fitted.eyeZ / usual.eyeZ, 1.1);
+        EXPECT_EQ(53 + 2 * 15 + 6, fitReserve(500, 500));
+        EXPECT_LT(fitted.eyeZ / usual.eyeZ, 1.15);
         double ux, uy, fx, fy;
         {
             SceneView v = cameraView(usual, 500, 500), w = cameraView(fitted, 500, 500);

@@ -75,3 +75,58 @@ TEST(TextWrap, AColumnNarrowerThanTheFirstWordKeepsItOnTheFirstLine) {
     wrapPlace(pen, 5, 13, x, y);
     EXPECT_EQ(pen.lines, 3);
 }
+
+TEST(TextWrap, AColumnKeptInsideABoxStopsWithAnEllipsisOnItsLastLineThatFits) {
+    // Words 30 wide (38 with the ellipsis) and 13 high in the small font: a
+    // gap of 3, lines 9 apart, three words to a line of 100.
+    constexpr int n = 20;
+    int widths[n], dotted[n];
+    for (int i = 0; i < n; ++i) {
+        widths[i] = 30;
+        dotted[i] = 38;
+    }
+    PlacedWord out[n];
+    bool lone = false;
+    int lx = 0, ly = 0;
+    // Room for everything: every word where wrapPlace puts it.
+    WrapPen pen = wrapBegin(0, 200, 100, 0);
+    EXPECT_EQ(n, placeWordsWithin(pen, 0, n, widths, dotted, 13, out, lone, lx, ly));
+    EXPECT_FALSE(lone);
+    WrapPen free = pen;
+    for (int i = 0; i < n; ++i) {
+        int x, y;
+        wrapPlace(free, widths[i], 13, x, y);
+        EXPECT_EQ(x, out[i].x);
+        EXPECT_EQ(y, out[i].y);
+        EXPECT_FALSE(out[i].ellipsis);
+    }
+    // A bottom edge: no word's letters reach below it, the text stops with
+    // the ellipsis on the last line that fits, and that line is not empty.
+    for (int bottom = wrapLowestRow(200 - 6 * 9, 13) + 1; bottom <= 200; ++bottom) {
+        const int shown = placeWordsWithin(pen, bottom, n, widths, dotted, 13, out, lone, lx, ly);
+        ASSERT_LT(shown, n) << bottom;
+        for (int i = 0; i < shown; ++i) EXPECT_GE(wrapLowestRow(out[i].y, 13), bottom) << bottom << " word " << i;
+        if (shown > 0) {
+            EXPECT_FALSE(lone);
+            EXPECT_TRUE(out[shown - 1].ellipsis) << bottom;
+            EXPECT_LE(out[shown - 1].x + dotted[shown - 1], 100) << bottom;
+            for (int i = 0; i + 1 < shown; ++i) EXPECT_FALSE(out[i].ellipsis);
+            // The next line would have reached below the bottom.
+            EXPECT_LT(wrapLowestRow(out[shown - 1].y - 9, 13), bottom) << bottom;
+        } else {
+            EXPECT_FALSE(lone);
+            EXPECT_LT(wrapLowestRow(200, 13), bottom);
+        }
+    }
+    // A line of three words keeps two and the ellipsis: the third would
+    // leave no room for it.
+    const int bottom = wrapLowestRow(200 - 9, 13);   // two lines
+    EXPECT_EQ(5, placeWordsWithin(pen, bottom, n, widths, dotted, 13, out, lone, lx, ly));
+    EXPECT_TRUE(out[4].ellipsis);
+    // A word too wide for its line with the ellipsis: the ellipsis stands alone.
+    int wide[2] = {95, 95}, wideDotted[2] = {103, 103};
+    EXPECT_EQ(0, placeWordsWithin(pen, wrapLowestRow(200, 13), 2, wide, wideDotted, 13, out, lone, lx, ly));
+    EXPECT_TRUE(lone);
+    EXPECT_EQ(0, lx);
+    EXPECT_EQ(200, ly);
+}

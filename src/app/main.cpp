@@ -18,6 +18,7 @@
 #include "net/greeting.h"
 #include "net/peer_link.h"
 #include "render/pictures_gl.h"
+#include "render/status_rows.h"
 #include "render/text_gl.h"
 #include "rules/phases.h"
 #include "rules/setup.h"
@@ -96,6 +97,9 @@ int main(int argc, char** argv) {
 
     int loaded = loadDataFile("saga.dat", e.game, gTexts);
     if (loaded != 0) std::exit(loaded);
+    // The status line is as high as its tallest text needs, and the board's
+    // fit keeps that height free.
+    setStatusTexts(&gTexts, [](void*, const char* text, int font) { return measureText(text, font); }, nullptr);
 
     ConnectionOptions connection{gSettings.isServer, gSettings.portOption, gSettings.serverHost, &gTexts};
     runConnectionScreen(connection);

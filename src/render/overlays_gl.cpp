@@ -205,7 +205,10 @@ void drawHoverPanel(End& e) {
     setFontColour(188, 188, 188);
     const int lines = drawWrappedText(left + 8, (h - top) - 24, right - 8, o->name, kFontLarge);
     setFontColour(154, 154, 154);
-    drawWrappedText(left + 8, (h - top) - 40 - 15 * lines, right - 8, o->description, kFontSmall);
+    // The description stays inside the panel: a long one ends with "..."
+    // on the last line that fits above the panel's lower edge.
+    drawWrappedTextWithin(left + 8, (h - top) - 40 - 15 * lines, right - 8, (h - bottom) + 3, o->description,
+                          kFontSmall);
     glDisable(GL_BLEND);
     endWindowOverlay();
 }

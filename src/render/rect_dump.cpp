@@ -14,7 +14,7 @@ void line(std::FILE* f, const char* kind, int index, const BoardObject& o) {
 }  // namespace
 
 bool writeRectDump(const char* path, const Game& g, int windowWidth, int windowHeight,
-                   const ScreenRect* hoverPanel, int consoleTop) {
+                   const ScreenRect* hoverPanel, const ScreenRect& statusLine, int reserveTop, int consoleTop) {
     char temporary[1024];
     if (std::snprintf(temporary, sizeof temporary, "%s.part", path) >= static_cast<int>(sizeof temporary))
         return false;
@@ -30,6 +30,8 @@ bool writeRectDump(const char* path, const Game& g, int windowWidth, int windowH
     if (hoverPanel)
         std::fprintf(f, "panel 0 %d %d %d %d 0\n", hoverPanel->left, hoverPanel->top, hoverPanel->right,
                      hoverPanel->bottom);
+    std::fprintf(f, "status 0 %d %d %d %d 0\n", statusLine.left, statusLine.top, statusLine.right, statusLine.bottom);
+    std::fprintf(f, "reserve 0 0 %d %d %d 0\n", reserveTop, windowWidth, windowHeight);
     std::fprintf(f, "console 0 0 %d %d %d 0\n", consoleTop, windowWidth, windowHeight);
     const bool written = std::fclose(f) == 0;
     return written && std::rename(temporary, path) == 0;

@@ -6,9 +6,11 @@
 
 // Writes one line per drawn object ("<kind> <index> <left> <top> <right>
 // <bottom> <lifted>"), then the hover panel ("panel ...", when one is
-// drawn) and the console panel ("console ..."), after a first line
+// drawn), the status line ("status ...", as drawn), the strip the board's
+// fit keeps free ("reserve ...") and the console panel ("console ..."),
+// after a first line
 // "window <width> <height> <phase>". The file is written beside its name
 // and renamed over it, so a reader never sees half a frame. False when it
 // cannot be written.
 bool writeRectDump(const char* path, const Game& g, int windowWidth, int windowHeight,
-                   const ScreenRect* hoverPanel, int consoleTop);
+                   const ScreenRect* hoverPanel, const ScreenRect& statusLine, int reserveTop, int consoleTop);

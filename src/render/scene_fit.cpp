@@ -9,6 +9,7 @@
 #include "objects/board_geometry.h"
 #include "objects/region_slots.h"
 #include "rules/game.h"
+#include "render/status_rows.h"
 #include "rules/layout_places.h"
 
 namespace {
@@ -225,8 +226,7 @@ CameraPose fitCamera(const FitBoxes& boxes, int localSide, int windowWidth, int 
     // (from the top) with board y; side 1 sees both turned around.
     const double sx = localSide == 0 ? 1.0 : -1.0, sy = sx;
     const double focal = windowHeight / 2.0 / std::tan(kFieldOfView * kPi / 360.0);
-    // A window too low for the reserve keeps at least two thirds for the board.
-    const double reserve = std::min<double>(kConsoleReserve, windowHeight / 3.0);
+    const double reserve = fitReserve(windowWidth, windowHeight);
     const double halfW = std::max(1.0, windowWidth / 2.0 - kFitMargin);
     const double top = std::max(1.0, windowHeight / 2.0 - kFitMargin);
     const double bottom = std::max(1.0, windowHeight / 2.0 - reserve - kFitMargin);
@@ -260,6 +260,11 @@ CameraPose fitCamera(const FitBoxes& boxes, int localSide, int windowWidth, int 
     return pose;
 }
 
+int fitReserve(int windowWidth, int windowHeight) {
+    // A window too low for the reserve keeps at least two thirds for the board.
+    return std::min(boardReserve(windowWidth), std::max(0, windowHeight / 3));
+}
+
 namespace {
 
 // Everything of a board that the boxes of layoutFitBoxes are made of: the
@@ -267,7 +272,7 @@ namespace {
 // copies and cards (and the scale the ready buttons' places follow).
 struct FitKey {
     double values[kRegionCount * 6 + kPieceCount * 4 + kCardCount * 2 + 2];
-    int localSide, width, height;
+    int localSide, width, height, reserve;
 };
 
 void makeKey(const Board& b, int localSide, int width, int height, FitKey& k) {
@@ -296,6 +301,7 @@ void makeKey(const Board& b, int localSide, int width, int height, FitKey& k) {
     k.localSide = localSide;
     k.width = width;
     k.height = height;
+    k.reserve = fitReserve(width, height);
 }
 
 }  // namespace

@@ -4,9 +4,6 @@
 #include "objects/board_object.h"
 #include "render/camera.h"
 
-// The bottom strip of the window that the board leaves free: the console
-// panel of the compact view (53 pixels) and the status line above it.
-constexpr int kConsoleReserve = 53 + 18;
 // Pixels kept free along the window's edges.
 constexpr int kFitMargin = 2;
 
@@ -56,11 +53,14 @@ ScreenRect hoverPanelRect(const Board& b, int localSide, const SceneView& view, 
 int hoverPanelPlace(const Board& b, int localSide, const SceneView& view);
 
 // The camera for a window: the usual camera of the window's size when it
-// shows every box inside the window above the console reserve; otherwise it
-// is moved as little as needed and, only when no move is enough, drawn back
-// as little as needed.
+// shows every box inside the window above the bottom strip the board leaves
+// free (boardReserve of render/status_rows.h, at most a third of the
+// window's height); otherwise it is moved as little as needed and, only
+// when no move is enough, drawn back as little as needed.
 CameraPose fitCamera(const FitBoxes& boxes, int localSide, int windowWidth, int windowHeight,
                      int centreX, int centreY);
+// The bottom strip that fitCamera keeps free in a window of this size.
+int fitReserve(int windowWidth, int windowHeight);
 
 // The fitted camera of a board for one local side and window.
 CameraPose sceneCamera(const Board& b, int localSide, int windowWidth, int windowHeight);

@@ -14,6 +14,7 @@
 #include "render/banners_gl.h"
 #include "render/camera.h"
 #include "render/draw_order.h"
+#include "render/fight_room.h"
 #include "render/overlays_gl.h"
 #include "render/pictures_gl.h"
 #include "render/target_glow_gl.h"
@@ -151,6 +152,11 @@ void drawUndoFlash(Game& g) {
     endWindowOverlay();
 }
 
+// Draws an object at its current pose as evaluate left it (or as changed since).
+void drawEvaluated(BoardObject& o);
+// How high a fight lifts its pieces (objects/region_slots).
+constexpr double kFightLift = -70;
+
 void drawBoardObjects(End& e) {
     Game& g = e.game;
     for (Region& r : g.regions) r.drawn = false;
@@ -177,7 +183,23 @@ void drawBoardObjects(End& e) {
         y[i] = g.pieces[i].current.y;
     }
     sortDrawOrderPass(drawOrder, y, e.localSide);
-    for (int p : drawOrder) drawObject(g.pieces[p]);
+    // The two pieces of a fight rise and grow; where they would cover other
+    // ships they are drawn moved (or smaller) as little as needed.
+    const int w = display.windowWidth, h = display.windowHeight;
+    const FightShift shift = fightShift(g, e.localSide, w, h, fitReserve(w, h));
+    int attacker = -1, defender = -1;
+    const bool fight = findFight(g, attacker, defender);
+    for (int p : drawOrder) {
+        Piece& piece = g.pieces[p];
+        if (fight && (p == attacker || p == defender) && piece.visible) {
+            evaluate(piece);
+            const double lifted = g.pieces[defender].current.z / kFightLift;
+            piece.current = shiftedPose(piece.current, shift, lifted);
+            drawEvaluated(piece);
+        } else {
+            drawObject(piece);
+        }
+    }
 
     for (Piece& p : g.roster) drawObject(p);
     drawUndoFlash(g);
@@ -186,8 +208,15 @@ void drawBoardObjects(End& e) {
 
 void drawObject(BoardObject& o) {
     if (!o.visible) return;
-    o.drawn = true;
     evaluate(o);
+    drawEvaluated(o);
+}
+
+namespace {
+
+void drawEvaluated(BoardObject& o) {
+    if (!o.visible) return;
+    o.drawn = true;
     const Pose& c = o.current;
     if (c.brightness == 0) {
         o.drawn = false;
@@ -233,6 +262,8 @@ void drawObject(BoardObject& o) {
     glPopMatrix();
 }
 
+}  // namespace
+
 void drawFrame(End& e) {
     Game& g = e.game;
     viewRotation = viewRotationFor(e.localSide);
@@ -277,6 +308,8 @@ void drawFrame(End& e) {
         ScreenRect panel;
         const bool hasPanel = lastHoverPanelRect(panel);
         const int consoleTop = h - static_cast<int>(12 * e.console.panelLines.current + 5);
-        writeRectDump(dumpPath, g, w, h, hasPanel ? &panel : nullptr, consoleTop);
+        const WindowRect& s = e.console.statusRect;
+        const ScreenRect status{s.left, s.right, s.top, s.bottom};
+        writeRectDump(dumpPath, g, w, h, hasPanel ? &panel : nullptr, status, h - fitReserve(w, h), consoleTop);
     }
 }

@@ -50,3 +50,36 @@ void wrapPlace(WrapPen& pen, int wordWidth, int wordHeight, int& drawX, int& dra
     drawY = pen.y;
     pen.x += wordWidth + 4 * pen.font + 3;
 }
+
+int wrapLowestRow(int y, int wordHeight) { return y + (2 * wordHeight) / 3 + 2 - (wordHeight - 1); }
+
+int placeWordsWithin(WrapPen pen, double bottom, int count, const int* widths, const int* withEllipsis,
+                     int wordHeight, PlacedWord* out, bool& lone, int& loneX, int& loneY) {
+    lone = false;
+    loneX = loneY = 0;
+    if (count <= 0) return 0;
+    // Where every word would go without a bottom edge.
+    for (int i = 0; i < count; ++i) {
+        wrapPlace(pen, widths[i], wordHeight, out[i].x, out[i].y);
+        out[i].ellipsis = false;
+    }
+    // Lines only go down: the words before the first one that ends below
+    // the bottom are those that fit.
+    int first = 0;
+    while (first < count && wrapLowestRow(out[first].y, wordHeight) >= bottom) ++first;
+    if (first == count) return count;
+    if (first == 0) return 0;   // not even one line has room
+    // The last line that fits keeps the words that leave room for the ellipsis.
+    int lineStart = first - 1;
+    while (lineStart > 0 && out[lineStart - 1].y == out[first - 1].y) --lineStart;
+    int kept = first;
+    while (kept > lineStart && out[kept - 1].x + withEllipsis[kept - 1] > pen.right) --kept;
+    if (kept > lineStart) {
+        out[kept - 1].ellipsis = true;
+        return kept;
+    }
+    lone = true;
+    loneX = out[lineStart].x;
+    loneY = out[lineStart].y;
+    return lineStart;
+}

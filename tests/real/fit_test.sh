@@ -4,8 +4,10 @@
 # fight, each seen at 400x400, 500x500, 636x780, 1000x500 and full screen.
 # The program writes the window rectangles of every frame (WB_RECT_DUMP);
 # every object's picking rectangle must lie inside the window above the
-# console and its status line, nothing may overlap the undo button, and no
-# lifted fighter may lie under the hover panel.
+# console and its status line as drawn (the status line as high as the
+# tallest status text needs at the window's width), nothing may overlap the
+# undo button, no lifted fighter may lie under the hover panel or over
+# another ship, and the hover panel's text stays inside the panel.
 source "$(dirname "$0")/lib.sh"
 SHOTS=${WB_SHOT_DIR:-}
 SCREEN=1280x1024
@@ -58,20 +60,32 @@ check_dump() {
   python3 - "$dump" "$label" "$want_panel" <<'PY' || fail "$label: the layout does not fit"
 import sys
 path, label, want_panel = sys.argv[1], sys.argv[2], sys.argv[3] == "1"
-reserve = 53 + 18   # the compact console and the status line above it
 rows = [l.split() for l in open(path) if l.strip()]
 w, h, phase = (int(v) for v in rows[0][1:4])
 things = [(r[0], int(r[1]), *map(int, r[2:6]), int(r[6])) for r in rows[1:]]
 bad = []
 def overlap(a, b):
     return min(a[4], b[4]) - max(a[2], b[2]) > 0 and min(a[5], b[5]) - max(a[3], b[3]) > 0
-objects = [t for t in things if t[0] not in ("console",)]
+one = lambda kind: [t for t in things if t[0] == kind][0]
+status, console = one("status"), one("console")
+# The strip the board leaves free: the compact console (53 pixels) and the
+# status line as this frame drew it; the fit's own reserve must hold it.
+limit = min(status[3] if status[5] > status[3] else console[3], one("reserve")[3])
+if status[5] > status[3] and status[5] != console[3]:
+    bad.append(f"the status line {status[2:6]} does not sit on the console {console[2:6]}")
+if console[3] < h - 53:
+    bad.append(f"the console {console[2:6]} is not in its compact view")
+objects = [t for t in things if t[0] not in ("console", "status", "reserve")]
 for t in objects:
     kind, i, l, top, r, b, lifted = t
     if l < 0 or top < 0 or r > w or b > h:
         bad.append(f"{kind} {i} ({l},{top})-({r},{b}) lies outside the {w}x{h} window")
-    elif b > h - reserve:
-        bad.append(f"{kind} {i} ({l},{top})-({r},{b}) reaches into the console's {reserve} pixels")
+    elif b > limit:
+        bad.append(f"{kind} {i} ({l},{top})-({r},{b}) reaches below {limit}, into the status line or the console")
+for f in [t for t in objects if t[0] == "piece" and t[6] == 1]:
+    for t in objects:
+        if t[0] == "piece" and t is not f and t[6] == 0 and overlap(f, t):
+            bad.append(f"lifted piece {f[1]} {f[2:6]} lies over piece {t[1]} {t[2:6]}")
 undo = [t for t in things if t[0] == "button" and t[1] == 5]
 for u in undo:
     for t in things:
@@ -87,7 +101,7 @@ for p in panel:
 drawn = {}
 for t in objects:
     drawn[t[0]] = drawn.get(t[0], 0) + 1
-print(f"{label}: {w}x{h} phase {phase}: " + ", ".join(f"{n} {k}" for k, n in sorted(drawn.items())) +
+print(f"{label}: {w}x{h} phase {phase}, free below {limit}: " + ", ".join(f"{n} {k}" for k, n in sorted(drawn.items())) +
       (f"; undo {undo[0][2:6]}" if undo else "") + (f"; panel {panel[0][2:6]}" if panel else ""))
 for b in bad:
     print("  " + b)
@@ -117,6 +131,10 @@ see() {
   wait_dump "$w" "$h"
   sleep 0.6
   if [ -n "$hover" ]; then
+    # The window without the panel, to tell the panel's text from the board.
+    DISPLAY=$xs xdotool mousemove 0 0
+    sleep 0.3
+    shot "$xs" "$run/bare.png"
     read -r x y < <(centre $hover)
     [ -n "$x" ] || fail "$stage $size: no $hover to point at"
     DISPLAY=$xs xdotool mousemove "$x" "$y"
@@ -125,6 +143,23 @@ see() {
   fi
   check_dump "$stage $size" "$want_panel"
   snap "${stage}_${size}" "$w" "$h"
+  [ -n "$hover" ] && panel_text_inside "$stage $size" "$run/${stage}_${size}.png"
+  return 0
+}
+# The hover panel's text stays inside the panel: below the panel's lower
+# edge, across its columns, the window is the same as without the panel.
+panel_text_inside() {
+  local label=$1 with=$2 l t r b
+  read -r l t r b < <(awk '$1 == "panel" { print $3, $4, $5, $6 }' "$dump")
+  [ -n "$l" ] || fail "$label: no hover panel in the dump"
+  local below=$(( h - b - 1 ))
+  [ "$below" -gt 0 ] || return 0
+  local crop="$(( r - l ))x${below}+${l}+$(( b + 1 ))"
+  convert "$with" -crop "$crop" +repage "$run/below_with.png"
+  convert "$run/bare.png" -crop "$crop" +repage "$run/below_bare.png"
+  local differ
+  differ=$(compare -metric AE "$run/below_with.png" "$run/below_bare.png" null: 2>&1) || true
+  [ "${differ%% *}" = 0 ] || fail "$label: $differ pixels below the hover panel ($l,$t)-($r,$b) changed with it: its text runs out of it"
 }
 every_size() {
   local stage=$1 hover=$2
