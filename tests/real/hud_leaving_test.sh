@@ -79,4 +79,64 @@ took=$(( $(now_ms) - pressed_at ))
 [ "$status" -eq 0 ] || fail "exit status $status after Escape"
 echo "Escape ended the notice after $took ms"
 [ "$took" -le 1500 ] || fail "Escape took $took ms"
+
+# 3. The connection is lost instead (the peer's socket is reset, not
+# closed): the same line, status and three seconds, and the notice says
+# that the connection was lost: its headline is longer than "has left", so
+# its gold rim is, at the same window size.
+port=$(free_port)
+make_run_dir; run=$RUN
+start_server "$run" "$xs" "$port" -n:Ann
+server=$SERVER_PID
+python3 - "$port" "$run/reset_now" "$run/peer.txt" <<'PY' &
+import socket, struct, sys, time, os
+port, flag, log = int(sys.argv[1]), sys.argv[2], sys.argv[3]
+s = socket.create_connection(("127.0.0.1", port))
+s.sendall(b"Hello_I_m _Eve\r\n")
+s.settimeout(0.1)
+got = b""
+sent = False
+start = time.time()
+while not os.path.exists(flag) and time.time() - start < 60:
+    try:
+        chunk = s.recv(4096)
+        if not chunk:
+            break
+        got += chunk
+    except socket.timeout:
+        pass
+    if b"\r\n" in got and not sent and time.time() - start > 2.0:
+        s.sendall(b"P 1\r\n")
+        sent = True
+    open(log, "wb").write(got)
+# A close that resets the connection: no orderly end of the stream.
+s.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+s.close()
+PY
+resetter=$!
+PIDS+=($resetter)
+wait_text "$run/out.txt" "permission granted..."
+sleep 2.6
+read -r x y < <(where "$run" choose 1 button 0)
+click "$xs" "$x" "$y"
+wait_text "$run/out.txt" "Srand:"
+sleep 1.5
+DISPLAY=$xs xdotool mousemove 5 495
+touch "$run/reset_now"
+lost_at=$(now_ms)
+wait_text "$run/out.txt" "OPPONENT DISCONNETTED!"
+sleep 0.6
+shot "$xs" "$run/lost.png"
+kill -0 "$server" 2>/dev/null || fail "the program ended at once after the connection was lost"
+wait_exit "$server"; status=$EXIT_STATUS
+took=$(( $(now_ms) - lost_at ))
+[ "$status" -eq 0 ] || fail "exit status $status after the connection was lost"
+echo "the window stayed $took ms after the connection was lost"
+[ "$took" -ge 2800 ] || fail "the program ended after $took ms, before the three seconds"
+[ "$took" -le 8000 ] || fail "the program took $took ms to end"
+[ -n "$SHOTS" ] && cp "$run/lost.png" "$SHOTS/hud_connection_lost.png"
+lost_run=$(longest_gold_run "$run/lost.png" 500x500+0+0)
+echo "longest gold line: $left_run pixels when the opponent left, $lost_run when the connection was lost"
+[ "$lost_run" -ge $((left_run + 40)) ] ||
+  fail "the notice does not say that the connection was lost (rim of $lost_run pixels against $left_run)"
 echo "hud leaving test passed"
