@@ -7,19 +7,33 @@
 // (y from the top, as the mouse reports it). After them come the places of
 // the pieces inside a region: "slot <region> <count> <k> <x> <y>" is where
 // the piece in list entry k stands while the region holds count pieces.
+#include <SDL_ttf.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "app/clock.h"
 #include "data/data_file.h"
 #include "objects/region_slots.h"
 #include "render/camera.h"
+#include "render/status_rows.h"
+#include "render/text_gl.h"
 #include "rules/phases.h"
 #include "rules/setup.h"
 
 namespace {
+// The game's font (arial.ttf beside the data file) at the status line's sizes.
+TTF_Font* fonts[2] = {nullptr, nullptr};
+int measure(void*, const char* text, int font) {
+    int w = 0, h = 0;
+    TTF_Font* f = fonts[font == kFontSmall ? 0 : 1];
+    if (!f || !text || !text[0] || TTF_SizeText(f, text, &w, &h) != 0) return 0;
+    return w;
+}
+
 void print(const End& e, const char* kind, int index, const BoardObject& o, int w, int h) {
     double px, py;
     if (boardToWindow(e.game, e.localSide, w, h, o.target.x, o.target.y, o.target.z, px, py))
@@ -37,6 +51,15 @@ int main(int argc, char** argv) {
     endInit(*e, true);
     e->texts = &texts;
     if (loadDataFile(argv[1], e->game, texts) != 0) return 1;
+    // The layout keeps the status line free as the game measures it.
+    std::string font = argv[1];
+    const size_t slash = font.rfind('/');
+    font = (slash == std::string::npos ? std::string() : font.substr(0, slash + 1)) + "arial.ttf";
+    if (TTF_Init() != 0 || !(fonts[0] = TTF_OpenFont(font.c_str(), 10)) || !(fonts[1] = TTF_OpenFont(font.c_str(), 13))) {
+        std::fprintf(stderr, "where: cannot open %s\n", font.c_str());
+        return 1;
+    }
+    setStatusTexts(&texts, measure, nullptr);
     const int side = std::atoi(argv[3]) == 0 ? 0 : 1;
     const int w = std::atoi(argv[4]);
     const int h = std::atoi(argv[5]);
