@@ -253,22 +253,31 @@ void drawShip(Image& im, double cx, double cy, double s, Rgb hull, Rgb sail) {
     }
 }
 
-// A ship's name in one or two lines (or the data file's lines), broken where it
-// lets the letters be largest, centred in the box; returns the size.
+// A ship's name in one, two or three lines (or the data file's lines),
+// broken where it lets the letters be largest, centred in the box; returns
+// the size. The lines stand closer than the font's own line spacing: one
+// size apart, so that a descender of one line clears the capitals of the
+// next and three lines fit a ship's tile.
 int drawShipName(Image& im, int x, int y, int w, int h, const BoardObject& o, int maxSize, Rgb c) {
     const std::string name(o.name, strnlen(o.name, sizeof o.name));
+    std::vector<size_t> blanks;
+    for (size_t k = name.find(' '); k != std::string::npos; k = name.find(' ', k + 1)) blanks.push_back(k);
     std::vector<std::vector<std::string>> splits = {{name}};
-    for (size_t k = name.find(' '); k != std::string::npos; k = name.find(' ', k + 1))
-        splits.push_back({name.substr(0, k), name.substr(k + 1)});
+    for (size_t a = 0; a < blanks.size(); ++a) {
+        splits.push_back({name.substr(0, blanks[a]), name.substr(blanks[a] + 1)});
+        for (size_t b = a + 1; b < blanks.size(); ++b)
+            splits.push_back({name.substr(0, blanks[a]), name.substr(blanks[a] + 1, blanks[b] - blanks[a] - 1),
+                              name.substr(blanks[b] + 1)});
+    }
     splits.push_back(nameLines(o));   // the lines the data file broke it into
+    // Capitals stand about 0.73 of the size high, descenders reach about 0.21 below.
+    auto blockHeight = [](int lines, int size) { return (lines - 1) * size + (94 * size) / 100; };
     int bestSize = 0;
     std::vector<std::string> best = splits[0];
     for (const auto& lines : splits) {
         int size = maxSize;
         for (; size > 6; --size) {
-            TTF_Font* f = lettering.font(kNarrowBold, size);
-            const int lineH = f ? TTF_FontLineSkip(f) : size;
-            bool fits = lineH * static_cast<int>(lines.size()) <= h + 2;
+            bool fits = blockHeight(static_cast<int>(lines.size()), size) <= h;
             for (const std::string& l : lines) fits = fits && textWidth(l, kNarrowBold, size) <= w;
             if (fits) break;
         }
@@ -278,11 +287,14 @@ int drawShipName(Image& im, int x, int y, int w, int h, const BoardObject& o, in
         }
     }
     TTF_Font* f = lettering.font(kNarrowBold, bestSize);
-    const int lineH = f ? TTF_FontLineSkip(f) : bestSize;
-    int top = y + (h - lineH * static_cast<int>(best.size())) / 2;
+    const int ascent = f ? TTF_FontAscent(f) : bestSize;
+    const int capital = (73 * bestSize) / 100;
+    const int n = static_cast<int>(best.size());
+    // The capitals of the first line to the baseline of the last, centred.
+    int top = y + (h - ((n - 1) * bestSize + capital)) / 2 - (ascent - capital);
     for (const std::string& l : best) {
         drawString(im, x + (w - textWidth(l, kNarrowBold, bestSize)) / 2, top, l, kNarrowBold, bestSize, c);
-        top += lineH;
+        top += bestSize;
     }
     return bestSize;
 }
@@ -290,16 +302,18 @@ int drawShipName(Image& im, int x, int y, int w, int h, const BoardObject& o, in
 // The smallest lettering of a ship's name painted so far, in picture pixels.
 int smallestShipName = 1000;
 
+// A ship's tile: her strength in a narrow strip at the left, her name in
+// the largest narrow capitals the rest of the tile allows.
 void paintPieceFront(Image& im, const PixelCell& c, const BoardObject& o, int side) {
     const Livery& l = kLivery[side];
     gradientRect(im, c.x, c.y, c.width, c.height, l.light, l.dark);
+    constexpr int kStrip = 30;
+    gradientRect(im, c.x, c.y, kStrip, c.height, l.dark, mix(l.dark, {0, 0, 0}, 0.3));
+    thickLine(im, c.x + kStrip, c.y + 3, c.x + kStrip, c.y + c.height - 4, 2, l.accent);
     frameRect(im, c.x, c.y, c.width, c.height, 2, l.accent);
-    const int r = c.height / 2 - 6;
-    disc(im, c.x + 6 + r, c.y + c.height / 2.0, r + 1, l.accent);
-    disc(im, c.x + 6 + r, c.y + c.height / 2.0, r - 1, l.dark);
-    drawDigit(im, c.x + 6 + r, c.y + c.height / 2, o.value, r * 2 - 2, l.ink);
-    const int textX = c.x + 2 * r + 12;
-    const int size = drawShipName(im, textX, c.y + 3, c.x + c.width - 4 - textX, c.height - 6, o, 20, l.ink);
+    drawDigit(im, c.x + kStrip / 2 + 1, c.y + c.height / 2, o.value, 40, l.accent);
+    const int textX = c.x + kStrip + 3;
+    const int size = drawShipName(im, textX, c.y + 3, c.x + c.width - 3 - textX, c.height - 6, o, 30, l.ink);
     smallestShipName = std::min(smallestShipName, size);
 }
 

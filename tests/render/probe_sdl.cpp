@@ -11,6 +11,7 @@
 #include <GL/gl.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -112,11 +113,41 @@ double colourDistance(const unsigned char* a, const double b[3]) {
     return (std::fabs(a[0] - b[0]) + std::fabs(a[1] - b[1]) + std::fabs(a[2] - b[2])) / 3;
 }
 
+// The mean colour of the page over a box of w x h pixels centred on (x, y):
+// what one window pixel shows of a cell drawn smaller than painted (the
+// drawing samples the picture's smaller, averaged copies, and blends two of
+// them: about twice the pixel's own footprint).
+void pageMean(int p, double x, double y, double w, double h, double rgb[3]) {
+    const int nx = std::max(1, static_cast<int>(w + 0.5)), ny = std::max(1, static_cast<int>(h + 0.5));
+    double sum[3] = {0, 0, 0};
+    for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < nx; ++i) {
+            double one[3];
+            pagePixel(p, static_cast<int>(x - w / 2 + i + 0.5), static_cast<int>(y - h / 2 + j + 0.5), one);
+            for (int k = 0; k < 3; ++k) sum[k] += one[k];
+        }
+    for (int k = 0; k < 3; ++k) rgb[k] = sum[k] / (nx * ny);
+}
+
 // How well the object's screen rectangle shows its atlas cell read in one of
 // four ways (0 as painted, 1 mirrored left to right, 2 upside down, 3 both):
-// the mean colour distance over a grid inside the rectangle.
+// the mean colour distance over a grid inside the rectangle, each window
+// pixel against the mean of the cell's pixels it stands for.
+// The pieces that may lie over a face (crowded in a harbour they cover each
+// other's edges): grid points under another of them are not compared.
+const Game* coveringPieces = nullptr;
+bool underAnotherPiece(const BoardObject& o, int x, int y) {
+    if (!coveringPieces) return false;
+    for (const Piece& p : coveringPieces->pieces)
+        if (&p != &o && p.drawn && x >= p.screenLeft && x <= p.screenRight && y >= p.screenTop && y <= p.screenBottom)
+            return true;
+    return false;
+}
+
 double faceMatch(const Frame& f, const BoardObject& o, const AtlasRect& face, int p, int way) {
     PixelCell c = cellOfRect(face);
+    const double footW = 2.0 * c.width / std::max(1, o.screenRight - o.screenLeft);
+    const double footH = 2.0 * c.height / std::max(1, o.screenBottom - o.screenTop);
     double sum = 0;
     int n = 0;
     for (int gy = 1; gy < 12; ++gy)
@@ -124,10 +155,10 @@ double faceMatch(const Frame& f, const BoardObject& o, const AtlasRect& face, in
             double fx = gx / 12.0, fy = gy / 12.0;
             int sx = o.screenLeft + static_cast<int>(fx * (o.screenRight - o.screenLeft));
             int sy = o.screenTop + static_cast<int>(fy * (o.screenBottom - o.screenTop));
-            if (!f.sceneAt(sx, sy)) continue;
+            if (!f.sceneAt(sx, sy) || underAnotherPiece(o, sx, sy)) continue;
             double tx = (way & 1) ? 1 - fx : fx, ty = (way & 2) ? 1 - fy : fy;
             double rgb[3];
-            pagePixel(p, c.x + static_cast<int>(tx * c.width), c.y + static_cast<int>(ty * c.height), rgb);
+            pageMean(p, c.x + tx * c.width, c.y + ty * c.height, footW, footH, rgb);
             sum += colourDistance(f.at(sx, sy), rgb);
             ++n;
         }
@@ -348,6 +379,7 @@ void scenarioPlay(End& e, int side) {
           std::to_string(before) + " -> " + std::to_string(after));
     int good = 0, total = 0;
     std::string bad;
+    coveringPieces = &e.game;
     for (const Piece& p : e.game.pieces) {
         if (!p.drawn || &p == &own || p.region < 0) continue;
         const bool front = isFrontFace(p.current.flip);
@@ -372,6 +404,7 @@ void scenarioPlay(End& e, int side) {
         // Pieces crowded in a harbour cover each other's corners.
         if (overlapsDrawn(e.game, p) || light(0.1, 0.15) > light(0.9, 0.15) + 90) ++sashLeft;
     }
+    coveringPieces = nullptr;
     check(down == 9, "the opponent's pieces lie face down", std::to_string(down));
     check(sashLeft == down, "face-down pieces show their backs unmirrored", std::to_string(sashLeft));
     check(total >= 16 && good == total, side == 0 ? "board pieces read upright, side 0" : "board pieces read upright, side 1", bad);
