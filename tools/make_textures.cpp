@@ -257,8 +257,10 @@ void drawShip(Image& im, double cx, double cy, double s, Rgb hull, Rgb sail) {
 // broken where it lets the letters be largest, centred in the box; returns
 // the size. The lines stand closer than the font's own line spacing: one
 // size apart, so that a descender of one line clears the capitals of the
-// next and three lines fit a ship's tile.
-int drawShipName(Image& im, int x, int y, int w, int h, const BoardObject& o, int maxSize, Rgb c) {
+// next and three lines fit a ship's tile. A line that would meet the badge
+// in the box's top left corner (badgeW x badgeH pixels) keeps to its right.
+int drawShipName(Image& im, int x, int y, int w, int h, int badgeW, int badgeH, const BoardObject& o, int maxSize,
+                 Rgb c) {
     const std::string name(o.name, strnlen(o.name, sizeof o.name));
     std::vector<size_t> blanks;
     for (size_t k = name.find(' '); k != std::string::npos; k = name.find(' ', k + 1)) blanks.push_back(k);
@@ -271,14 +273,28 @@ int drawShipName(Image& im, int x, int y, int w, int h, const BoardObject& o, in
     }
     splits.push_back(nameLines(o));   // the lines the data file broke it into
     // Capitals stand about 0.73 of the size high, descenders reach about 0.21 below.
+    auto capital = [](int size) { return (73 * size) / 100; };
     auto blockHeight = [](int lines, int size) { return (lines - 1) * size + (94 * size) / 100; };
+    // Where line k's capitals start (from the box's top) for n lines at a size.
+    auto capTop = [&](int n, int size, int k) { return (h - ((n - 1) * size + capital(size))) / 2 + k * size; };
+    // The span a line may use: beside the badge when it reaches the badge's rows.
+    auto span = [&](int n, int size, int k, int& from, int& width) {
+        const bool beside = capTop(n, size, k) < badgeH;
+        from = beside ? badgeW + 2 : 0;
+        width = w - from;
+    };
     int bestSize = 0;
     std::vector<std::string> best = splits[0];
     for (const auto& lines : splits) {
+        const int n = static_cast<int>(lines.size());
         int size = maxSize;
         for (; size > 6; --size) {
-            bool fits = blockHeight(static_cast<int>(lines.size()), size) <= h;
-            for (const std::string& l : lines) fits = fits && textWidth(l, kNarrowBold, size) <= w;
+            bool fits = blockHeight(n, size) <= h;
+            for (int k = 0; k < n && fits; ++k) {
+                int from, width;
+                span(n, size, k, from, width);
+                fits = textWidth(lines[k], kNarrowBold, size) <= width;
+            }
             if (fits) break;
         }
         if (size > bestSize) {
@@ -288,13 +304,13 @@ int drawShipName(Image& im, int x, int y, int w, int h, const BoardObject& o, in
     }
     TTF_Font* f = lettering.font(kNarrowBold, bestSize);
     const int ascent = f ? TTF_FontAscent(f) : bestSize;
-    const int capital = (73 * bestSize) / 100;
     const int n = static_cast<int>(best.size());
-    // The capitals of the first line to the baseline of the last, centred.
-    int top = y + (h - ((n - 1) * bestSize + capital)) / 2 - (ascent - capital);
-    for (const std::string& l : best) {
-        drawString(im, x + (w - textWidth(l, kNarrowBold, bestSize)) / 2, top, l, kNarrowBold, bestSize, c);
-        top += bestSize;
+    for (int k = 0; k < n; ++k) {
+        int from, width;
+        span(n, bestSize, k, from, width);
+        const int top = y + capTop(n, bestSize, k) - (ascent - capital(bestSize));
+        drawString(im, x + from + (width - textWidth(best[k], kNarrowBold, bestSize)) / 2, top, best[k], kNarrowBold,
+                   bestSize, c);
     }
     return bestSize;
 }
@@ -302,18 +318,18 @@ int drawShipName(Image& im, int x, int y, int w, int h, const BoardObject& o, in
 // The smallest lettering of a ship's name painted so far, in picture pixels.
 int smallestShipName = 1000;
 
-// A ship's tile: her strength in a narrow strip at the left, her name in
-// the largest narrow capitals the rest of the tile allows.
+// A ship's tile: her strength on a badge in the top left corner, her name in
+// the largest narrow capitals the tile allows around it.
 void paintPieceFront(Image& im, const PixelCell& c, const BoardObject& o, int side) {
     const Livery& l = kLivery[side];
     gradientRect(im, c.x, c.y, c.width, c.height, l.light, l.dark);
-    constexpr int kStrip = 30;
-    gradientRect(im, c.x, c.y, kStrip, c.height, l.dark, mix(l.dark, {0, 0, 0}, 0.3));
-    thickLine(im, c.x + kStrip, c.y + 3, c.x + kStrip, c.y + c.height - 4, 2, l.accent);
     frameRect(im, c.x, c.y, c.width, c.height, 2, l.accent);
-    drawDigit(im, c.x + kStrip / 2 + 1, c.y + c.height / 2, o.value, 40, l.accent);
-    const int textX = c.x + kStrip + 3;
-    const int size = drawShipName(im, textX, c.y + 3, c.x + c.width - 3 - textX, c.height - 6, o, 30, l.ink);
+    constexpr int kBadgeW = 24, kBadgeH = 31;
+    fillRect(im, c.x, c.y, kBadgeW, kBadgeH, mix(l.dark, {0, 0, 0}, 0.25));
+    frameRect(im, c.x, c.y, kBadgeW, kBadgeH, 2, l.accent);
+    drawDigit(im, c.x + kBadgeW / 2, c.y + kBadgeH / 2 + 1, o.value, 32, l.accent);
+    const int size =
+        drawShipName(im, c.x + 3, c.y + 3, c.width - 6, c.height - 6, kBadgeW - 3, kBadgeH - 3, o, 30, l.ink);
     smallestShipName = std::min(smallestShipName, size);
 }
 

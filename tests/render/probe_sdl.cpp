@@ -165,17 +165,20 @@ double faceMatch(const Frame& f, const BoardObject& o, const AtlasRect& face, in
     return n ? sum / n : 1e9;
 }
 
-// How different a cell is from its own mirror image, on the same grid.
-double asymmetry(const AtlasRect& face, int p) {
+// How different a cell is from its own mirror image, on the same grid and
+// seen at the size the object is drawn.
+double asymmetry(const BoardObject& o, const AtlasRect& face, int p) {
     PixelCell c = cellOfRect(face);
+    const double footW = 2.0 * c.width / std::max(1, o.screenRight - o.screenLeft);
+    const double footH = 2.0 * c.height / std::max(1, o.screenBottom - o.screenTop);
     double sum = 0;
     int n = 0;
     for (int gy = 1; gy < 12; ++gy)
         for (int gx = 1; gx < 12; ++gx) {
             double a[3], b[3];
-            int y = c.y + gy * c.height / 12;
-            pagePixel(p, c.x + gx * c.width / 12, y, a);
-            pagePixel(p, c.x + (12 - gx) * c.width / 12, y, b);
+            const double y = c.y + gy * c.height / 12.0;
+            pageMean(p, c.x + gx * c.width / 12.0, y, footW, footH, a);
+            pageMean(p, c.x + (12 - gx) * c.width / 12.0, y, footW, footH, b);
             sum += (std::fabs(a[0] - b[0]) + std::fabs(a[1] - b[1]) + std::fabs(a[2] - b[2])) / 3;
             ++n;
         }
@@ -188,7 +191,7 @@ bool showsFace(const Frame& f, const BoardObject& o, const AtlasRect& face, int 
     const int p = o.texture == 1 ? 1 : 0;
     double d[4];
     for (int w = 0; w < 4; ++w) d[w] = faceMatch(f, o, face, p, w);
-    const double asym = asymmetry(face, p);
+    const double asym = asymmetry(o, face, p);
     char buf[400];
     std::snprintf(buf, sizeof buf, "%s: as painted %.1f, mirrored %.1f, upside down %.1f, turned %.1f, lopsided %.1f",
                   o.name, d[0], d[1], d[2], d[3], asym);
