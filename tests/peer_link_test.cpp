@@ -987,3 +987,26 @@ TEST(Transport, TheLeaveLineGoesOnlyToAPeerThatCanResume) {
     EXPECT_EQ(server.gone, 0);
     close(fd);
 }
+
+// The peer said it leaves and closed; this end's next send fails before it
+// has read the leave line: still a leave, not a drop.
+TEST(Transport, ASendThatFailsAfterTheLeaveLineIsALeave) {
+    TestLink server("Server", "");
+    CaptureStdout();
+    int fd = joinAnnouncingClient(server, "+wb:order,digest,resume");
+    server.link.resumable = true;
+    rawSend(fd, "#o 0 c\r\n#q\r\n");
+    linger hard{1, 0};
+    setsockopt(fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+    close(fd);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (int i = 0; i < 50 && server.gone == 0; ++i) {
+        sendLine(server.link, "#o 0 M 1 2 3");
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::string out = GetCapturedStdout();
+    EXPECT_EQ(server.gone, 1);
+    EXPECT_FALSE(server.link.dropped);
+    EXPECT_TRUE(server.link.peerQuit);
+    EXPECT_PRED2(contains, out, "OPPONENT DISCONNETTED!\n");
+}

@@ -24,6 +24,8 @@ constexpr int kGreetingSendWaitMs = 100;
 // Lines of a talkative server looked at in one pass of the connection screen.
 constexpr int kAnswerLinesPerPoll = 8;
 const char kClosedByPeer[] = "Connection closed by peer";
+// Lines still readable that are looked through for a leave line when a send fails.
+constexpr int kLeaveLookLines = 256;
 
 void console(const char* text) {
     std::fputs(text, stdout);
@@ -57,7 +59,26 @@ const char* entryText(const GameText& texts, int entry) {
 // The opponent is gone: tell the watcher, drop the connection, and leave it to
 // the handler (by default the process ends here, as nothing more can happen
 // in a match without the other end).
+// A send can fail on a connection whose peer has already closed it after its
+// leave line, before this end has read that line: what is still readable is
+// looked through for it (the link closes anyway, so nothing else is lost
+// that the resume would not bring back).
+bool leaveLineWaiting(PeerLink& link) {
+    char line[kMaxMessageChars + 2];
+    NetError err;
+    for (int i = 0; i < kLeaveLookLines; ++i) {
+        LineStatus st = tcpReadLine(link.stream, line, sizeof line, 0, nullptr, err);
+        if (st != kLineComplete) return false;
+        if (std::strcmp(line, "#q") == 0 || line[0] == '\0') return true;
+    }
+    return false;
+}
+
 void peerGone(PeerLink& link, bool lost, bool quit = false) {
+    if (link.resumable && !quit && tcpIsOpen(link.stream) && leaveLineWaiting(link)) {
+        quit = true;
+        lost = false;
+    }
     link.connectionLost = lost;
     link.peerQuit = quit;
     // A peer that can come back and did not say it leaves has dropped: its
