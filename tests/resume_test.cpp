@@ -213,8 +213,19 @@ TEST(Resume, CrossingActionsPendingOnTheClient) {
         if (h.client().order.pendingCount == 0) continue;
         ++cuts;
         const int keepToServer = static_cast<int>(h.inbox[kServer].size()) / 2;
+        // The client's actions whose lines are lost: each must go again (or
+        // be told withdrawn when it no longer fits).
+        int lostOwn = 0;
+        for (size_t k = keepToServer; k < h.inbox[kServer].size(); ++k)
+            if (h.inbox[kServer][k].rfind("#o ", 0) == 0) ++lostOwn;
+        const int64_t droppedBefore = h.client().order.dropped;
         p.cut(keepToServer, 0);
+        h.sentBy[kClient].clear();
         p.meet();
+        int resent = 0;
+        for (const std::string& line : h.sentBy[kClient])
+            if (line.rfind("#o ", 0) == 0) ++resent;
+        EXPECT_EQ(resent + (h.client().order.dropped - droppedBefore), lostOwn) << "seed " << seed;
         expectResumedAndFinish(p, ("crossing, seed " + std::to_string(seed)).c_str());
         if (HasFailure()) break;
     }
