@@ -250,6 +250,8 @@ int main(int argc, char** argv) {
             computerEndWatch(computer);
             busy = true;
         }
+        // A drop just noticed: nothing is played until the ends meet again.
+        if (gReconnect.active) continue;
         if (nowMs() >= nextAction) {
             double ms = -1;
             if (computerEndAct(computer, &ms)) {

@@ -24,3 +24,8 @@ add_test(NAME real_resume_leave COMMAND bash ${REAL_DIR}/resume_leave_test.sh)
 set_tests_properties(real_resume_leave PROPERTIES
   ENVIRONMENT "WB_BUILD_DIR=${CMAKE_BINARY_DIR}"
   TIMEOUT 300)
+# Two computer players through a relay: cut twice, resumed, matches finished.
+add_test(NAME real_bots_resume COMMAND bash ${REAL_DIR}/bots_resume_test.sh)
+set_tests_properties(real_bots_resume PROPERTIES
+  ENVIRONMENT "WB_BUILD_DIR=${CMAKE_BINARY_DIR}"
+  TIMEOUT 400)
