@@ -234,6 +234,8 @@ TEST(Resume, CrossingActionsPendingOnTheClient) {
 
 // Random cuts anywhere in whole matches: every one resumes.
 TEST(Resume, RandomCutsThroughWholeMatches) {
+    int allCuts = 0;
+    int64_t allMissed = 0;
     for (uint32_t seed = 1; seed <= 12; ++seed) {
         Quiet quiet;
         Pair p(seed);
@@ -251,6 +253,7 @@ TEST(Resume, RandomCutsThroughWholeMatches) {
                 p.cut(p.dice.below(3), p.dice.below(3));
                 p.meet();
                 ++cuts;
+                ++allCuts;
                 ASSERT_EQ(p.stage(kServer), kResumeNone) << "seed " << seed << lastLines(h);
                 ASSERT_EQ(p.stage(kClient), kResumeNone) << "seed " << seed << lastLines(h);
                 ASSERT_EQ(h.disagreement(), "") << "seed " << seed << lastLines(h);
@@ -262,7 +265,10 @@ TEST(Resume, RandomCutsThroughWholeMatches) {
         EXPECT_EQ(h.disagreement(), "") << "seed " << seed;
         EXPECT_GT(cuts, 0);
         EXPECT_TRUE(h.problems.empty()) << "seed " << seed << ": " << (h.problems.empty() ? "" : h.problems.front());
+        allMissed += p.transcripts[0].total;
     }
+    std::fprintf(stderr, "random cuts: %d cuts in 12 pairs of two matches (%lld actions), all resumed\n", allCuts,
+                 static_cast<long long>(allMissed));
 }
 
 // A program of another match dials in during the wait: it is refused, the

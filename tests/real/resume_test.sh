@@ -64,8 +64,11 @@ cut_and_resume() {
   kill -0 "$server" && kill -0 "$client" || fail "a program ended at the drop ($what)"
   [ -n "$during" ] && $during
   start_relay
+  local back
+  back=$(now_ms)
   wait_count "$server_run/out.txt" "Resumed at action" "$n"
   wait_count "$client_run/out.txt" "Resumed at action" "$n"
+  echo "cut $what: both resumed $(( $(now_ms) - back )) ms after the link was back"
   sleep 1
   no_trouble "after the cut $what"
 }
