@@ -437,7 +437,10 @@ TEST(DataFile, TextsAfterEntry40AreTakenWhenThereAndEmptyWhenNot) {
     // More entries than the table holds: the rest are ignored.
     std::string many = wholeFile();
     for (int i = kExtraTextFirst; i < kGameTextCount + 5; ++i) {
-        many += (i == kTextServerAddress ? std::string("%s%s") : "T" + std::to_string(i)) + ";";
+        std::string text = "T" + std::to_string(i);
+        if (i == kTextServerAddress) text = "%s%s";
+        if (i == kTextLinkWaiting) text = "%d";
+        many += text + ";";
     }
     l = load(many);
     EXPECT_EQ(l.result, 0);

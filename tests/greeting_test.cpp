@@ -31,8 +31,10 @@ std::string oldClientReadsName(const std::string& line) {
 }  // namespace
 
 TEST(GreetingToken, EachEndAppendsItsFeaturesAsTheLastWord) {
-    EXPECT_EQ(format(kHelloPrefix, "Ann", kOfferedFeatures), "Hello_I_m _Ann +wb:order,digest");
-    EXPECT_EQ(format(kAnswerPrefix, "Bob", kOfferedFeatures), "Ok_I_m Bob +wb:order,digest");
+    EXPECT_EQ(format(kHelloPrefix, "Ann", kOfferedFeatures), "Hello_I_m _Ann +wb:order,digest,resume");
+    EXPECT_EQ(format(kAnswerPrefix, "Bob", kOfferedFeatures), "Ok_I_m Bob +wb:order,digest,resume");
+    // The program before the resume announced this much.
+    EXPECT_EQ(format(kHelloPrefix, "Ann", kFeatureOrder | kFeatureDigest), "Hello_I_m _Ann +wb:order,digest");
     // Nothing to announce: exactly the plain old greeting.
     EXPECT_EQ(format(kHelloPrefix, "Ann", 0), "Hello_I_m _Ann");
     EXPECT_EQ(format(kAnswerPrefix, "Bob", 0), "Ok_I_m Bob");
@@ -49,7 +51,7 @@ TEST(GreetingToken, OldPeersReadOnlyTheNameAndIgnoreTheToken) {
     EXPECT_EQ(oldClientReadsName(format(kAnswerPrefix, "Bob", kOfferedFeatures)), "Bob");
     // A name with a blank crosses as its first word, as it always did.
     std::string line = format(kHelloPrefix, "Ann Lee", kOfferedFeatures);
-    EXPECT_EQ(line, "Hello_I_m _Ann Lee +wb:order,digest");
+    EXPECT_EQ(line, "Hello_I_m _Ann Lee +wb:order,digest,resume");
     EXPECT_EQ(oldServerReadsName(line), "_Ann");
     EXPECT_EQ(greetingFeatures(line.c_str()), kOfferedFeatures);
 }
@@ -65,7 +67,7 @@ TEST(GreetingToken, TheLongestNameAndTheTokenFitTheReadersLine) {
     // A buffer too small for the name cuts the name, never the token.
     std::string cut = format(kAnswerPrefix, name.c_str(), kOfferedFeatures, 40);
     EXPECT_EQ(cut.size(), 39u);
-    EXPECT_EQ(cut, "Ok_I_m " + std::string(39 - 7 - 17, 'n') + " +wb:order,digest");
+    EXPECT_EQ(cut, "Ok_I_m " + std::string(39 - 7 - 24, 'n') + " +wb:order,digest,resume");
     EXPECT_EQ(greetingFeatures(cut.c_str()), kOfferedFeatures);
     char tiny[4];
     EXPECT_EQ(formatGreeting(tiny, sizeof tiny, kAnswerPrefix, "Bob", 0), 3);

@@ -290,7 +290,7 @@ TEST(Greeting, ClientWaitsForAProperAnswer) {
     peerLinkInit(client.link, client.names, client.error);  // let the server thread see the close
     bob.join();
     EXPECT_TRUE(ok) << client.error;
-    EXPECT_EQ(greeting, "Hello_I_m _Ann +wb:order,digest\r\n");
+    EXPECT_EQ(greeting, "Hello_I_m _Ann +wb:order,digest,resume\r\n");
     EXPECT_STREQ(client.names[0], "Bob");
     EXPECT_EQ(client.link.peerFeatures, 0u) << "Bob is a plain old server";
     EXPECT_EQ(out,
@@ -310,7 +310,7 @@ TEST(Greeting, ClientWaitsForAProperAnswer) {
     EXPECT_PRED2(contains, out, "Server found!\n");
     EXPECT_FALSE(peerConnected(client2.link));
     int fd = accept(l, nullptr, nullptr);
-    EXPECT_EQ(rawLine(fd), "Hello_I_m _Client +wb:order,digest\r\n");
+    EXPECT_EQ(rawLine(fd), "Hello_I_m _Client +wb:order,digest,resume\r\n");
     EXPECT_TRUE(rawClosed(fd)) << "the failed attempt's connection is closed";
     close(fd);
 
@@ -449,17 +449,32 @@ TEST(Greeting, BothEndsLearnWhatTheyShare) {
         return out;
     };
     {
-        // Two ends of this program: both offer order and digest, both use them.
+        // Two ends of this program: both offer order, digest and resume, both use them.
         TestLink server("Bob", "");
         TestLink client("", "Ann");
         std::string out = meet(server, client);
         EXPECT_EQ(server.link.peerFeatures, kOfferedFeatures);
         EXPECT_EQ(client.link.peerFeatures, kOfferedFeatures);
-        EXPECT_EQ(sharedFeatures(server.link), kFeatureOrder | kFeatureDigest);
-        EXPECT_EQ(sharedFeatures(client.link), kFeatureOrder | kFeatureDigest);
+        EXPECT_EQ(sharedFeatures(server.link), kFeatureOrder | kFeatureDigest | kFeatureResume);
+        EXPECT_EQ(sharedFeatures(client.link), kFeatureOrder | kFeatureDigest | kFeatureResume);
         EXPECT_STREQ(server.names[1], "_Ann") << "the token is no part of the name";
         EXPECT_STREQ(client.names[0], "Bob");
-        EXPECT_PRED2(contains, out, "Received: Hello_I_m _Ann +wb:order,digest...\n_Ann (from ");
+        EXPECT_PRED2(contains, out, "Received: Hello_I_m _Ann +wb:order,digest,resume...\n_Ann (from ");
+    }
+    {
+        // The program before the resume, as client and as server: order and
+        // digest are shared, the resume is not.
+        for (int older = 0; older < 2; ++older) {
+            TestLink server("Bob", "");
+            TestLink client("", "Ann");
+            (older == 0 ? client : server).link.offeredFeatures = kFeatureOrder | kFeatureDigest;
+            std::string out = meet(server, client);
+            if (older == 0) {
+                EXPECT_PRED2(contains, out, "Received: Hello_I_m _Ann +wb:order,digest...\n");
+            }
+            EXPECT_EQ(sharedFeatures(server.link), kFeatureOrder | kFeatureDigest);
+            EXPECT_EQ(sharedFeatures(client.link), kFeatureOrder | kFeatureDigest);
+        }
     }
     {
         // A client that behaves like a plain old one: nothing is shared, and
@@ -509,7 +524,7 @@ TEST(Greeting, AScriptedClientsTokenIsReadButOnlyOfferedFeaturesAreShared) {
     GetCapturedStdout();
     EXPECT_STREQ(server.names[1], "_Cy");
     EXPECT_EQ(server.link.peerFeatures, kFeatureResume | kFeatureDigest);
-    EXPECT_EQ(sharedFeatures(server.link), kFeatureDigest) << "resume is not offered by this end";
+    EXPECT_EQ(sharedFeatures(server.link), kFeatureResume | kFeatureDigest) << "warp is not offered by this end";
     close(fd);
 }
 
@@ -548,7 +563,7 @@ TEST(ClientAttempt, NeverWaitsAndEndsWithTheRightReason) {
         EXPECT_EQ(connectPoll(client.link), kConnectFailed) << "a finished attempt stays finished";
         EXPECT_FALSE(peerConnected(client.link));
         int fd = accept(l, nullptr, nullptr);
-        EXPECT_EQ(rawLine(fd), "Hello_I_m _Ann +wb:order,digest\r\n");
+        EXPECT_EQ(rawLine(fd), "Hello_I_m _Ann +wb:order,digest,resume\r\n");
         EXPECT_TRUE(rawClosed(fd)) << "the given-up connection is closed";
         close(fd);
     }
@@ -894,4 +909,104 @@ TEST(Transport, AGarbageBurstIsTakenInSlicesAndItsLongLinesDropped) {
 TEST(Transport, ByDefaultAGonePeerEndsTheProgramWithStatusZero) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(peerClosesUnderDefaultHandling(), testing::ExitedWithCode(0), "");
+}
+
+namespace {
+
+// A scripted client that announces `token` in its greeting.
+int joinAnnouncingClient(TestLink& server, const char* token) {
+    startServer(server.link, 0);
+    int fd = rawConnect(server.link.listener.port);
+    EXPECT_GE(fd, 0);
+    rawSend(fd, std::string("Hello_I_m _T ") + token + "\r\n");
+    EXPECT_TRUE(pumpServer(server.link, 2000));
+    rawLine(fd);
+    return fd;
+}
+
+}  // namespace
+
+// With a peer that can resume, a break without its leave line is a drop:
+// nothing is printed and the handler is told to wait; the leave line, the
+// old empty line, and any break of a peer that cannot resume end as before.
+TEST(Transport, ADropIsToldApartFromALeave) {
+    struct Case {
+        const char* token;
+        bool resumable;
+        const char* send;     // before the close
+        bool dropped;
+    };
+    const Case cases[] = {
+        {"+wb:order,digest,resume", true, "", true},
+        {"+wb:order,digest,resume", true, "#q\r\n", false},
+        {"+wb:order,digest,resume", true, "\r\n", false},
+        {"+wb:order,digest", false, "", false},
+        {"", false, "", false},
+    };
+    for (const Case& c : cases) {
+        TestLink server("Server", "");
+        CaptureStdout();
+        int fd = joinAnnouncingClient(server, c.token);
+        server.link.resumable = c.resumable;
+        if (c.send[0]) rawSend(fd, c.send);
+        else close(fd);
+        EXPECT_EQ(receiveWithin(server.link, 2000), "<gone>") << c.token << " " << c.send;
+        std::string out = GetCapturedStdout();
+        EXPECT_EQ(server.gone, 1);
+        EXPECT_EQ(server.link.dropped, c.dropped) << c.token << " " << c.send;
+        EXPECT_EQ(contains(out, "OPPONENT DISCONNETTED!\n"), !c.dropped) << out;
+        EXPECT_FALSE(peerConnected(server.link));
+        if (c.send[0]) close(fd);
+    }
+}
+
+// "#q" is the leave line only between ends that announced the resume; to
+// any other peer this end says nothing more when its player leaves.
+TEST(Transport, TheLeaveLineGoesOnlyToAPeerThatCanResume) {
+    for (const char* token : {"+wb:order,digest,resume", "+wb:order,digest", ""}) {
+        TestLink server("Server", "");
+        CaptureStdout();
+        int fd = joinAnnouncingClient(server, token);
+        announceQuit(server.link);
+        sendLine(server.link, "c");
+        GetCapturedStdout();
+        const bool resume = std::strstr(token, "resume") != nullptr;
+        if (resume) {
+            EXPECT_EQ(rawLine(fd), "#q\r\n");
+        }
+        EXPECT_EQ(rawLine(fd), "c\r\n") << token;
+        close(fd);
+    }
+    // A "#q" from a peer that did not announce the resume is an ordinary line.
+    TestLink server("Server", "");
+    CaptureStdout();
+    int fd = joinAnnouncingClient(server, "+wb:order,digest");
+    rawSend(fd, "#q\r\n");
+    EXPECT_EQ(receiveWithin(server.link, 2000), "#q");
+    GetCapturedStdout();
+    EXPECT_EQ(server.gone, 0);
+    close(fd);
+}
+
+// The peer said it leaves and closed; this end's next send fails before it
+// has read the leave line: still a leave, not a drop.
+TEST(Transport, ASendThatFailsAfterTheLeaveLineIsALeave) {
+    TestLink server("Server", "");
+    CaptureStdout();
+    int fd = joinAnnouncingClient(server, "+wb:order,digest,resume");
+    server.link.resumable = true;
+    rawSend(fd, "#o 0 c\r\n#q\r\n");
+    linger hard{1, 0};
+    setsockopt(fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+    close(fd);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (int i = 0; i < 50 && server.gone == 0; ++i) {
+        sendLine(server.link, "#o 0 M 1 2 3");
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::string out = GetCapturedStdout();
+    EXPECT_EQ(server.gone, 1);
+    EXPECT_FALSE(server.link.dropped);
+    EXPECT_TRUE(server.link.peerQuit);
+    EXPECT_PRED2(contains, out, "OPPONENT DISCONNETTED!\n");
 }

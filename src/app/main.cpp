@@ -16,6 +16,7 @@
 #include "data/data_file.h"
 #include "net/action_order.h"
 #include "net/greeting.h"
+#include "net/match_transcript.h"
 #include "net/peer_link.h"
 #include "render/pictures_gl.h"
 #include "render/status_rows.h"
@@ -27,10 +28,15 @@ namespace {
 
 AppSettings gSettings;
 GameText gTexts;
+MatchTranscript gTranscript;
 
 // A comparison file that waits for the end of a parted match is written
 // however the program ends.
 void finishOrder() { orderFinish(programEnd()); }
+
+// However the player leaves (Escape, the window's close box, Ctrl/Alt+F4,
+// "exit"), a peer that could wait for a return is told that none comes.
+void leaveOnPurpose() { announceQuit(); }
 
 void shutdownLibraries() {
     TTF_Quit();
@@ -91,6 +97,7 @@ int main(int argc, char** argv) {
     endInit(e, gSettings.isServer);
     connectProgramHooks(e);
     e.texts = &gTexts;
+    e.transcript = &gTranscript;
     setCursor(kCursorAct);
     seedRandomFromClock(e.rng, SDL_GetTicks());
     initGame(e);
@@ -107,9 +114,11 @@ int main(int argc, char** argv) {
     // the digests, or nothing with a peer that speaks the plain catalogue.
     const uint32_t shared = sharedFeatures(programLink());
     orderStart(e, shared, freshSecret(SDL_GetTicks()));
-    std::printf("Extensions: %s%s%s\n", shared & kFeatureOrder ? "order " : "", shared & kFeatureDigest ? "digest" : "",
-                shared ? "" : "none");
+    programLink().resumable = e.order.resume.enabled;
+    std::printf("Extensions: %s%s%s%s\n", shared & kFeatureOrder ? "order " : "", shared & kFeatureDigest ? "digest" : "",
+                e.order.resume.enabled ? " resume" : "", shared ? "" : "none");
     std::atexit(finishOrder);
+    std::atexit(leaveOnPurpose);
 
     setProjection(display.windowWidth, display.windowHeight);
     requestRedraw();

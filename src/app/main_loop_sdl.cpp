@@ -11,6 +11,7 @@
 #include "app/key_dispatch.h"
 #include "net/dispatcher.h"
 #include "net/peer_link.h"
+#include "net/peer_reconnect.h"
 #include "render/banners_gl.h"
 #include "render/picking.h"
 #include "render/scene_gl.h"
@@ -32,6 +33,8 @@ struct Leaving {
     uint32_t endsAt;
 };
 Leaving gLeaving;
+// The wait for the opponent's return after a dropped link.
+Reconnect gReconnect;
 
 // Room for the longest line the transport hands over, with its terminator.
 char gReceived[kMessageLineSize];
@@ -41,12 +44,45 @@ void quit() {
     std::exit(0);
 }
 
-void onPeerGone(void*) {
+void startLeaving(End& e, bool connectionLost) {
     if (gLeaving.active) return;
+    gReconnect.active = false;
+    e.linkStatus[0] = '\0';
     gLeaving.active = true;
-    gLeaving.connectionLost = programLink().connectionLost;
+    gLeaving.connectionLost = connectionLost;
     gLeaving.endsAt = SDL_GetTicks() + kLeavingMs;
     requestRedraw();
+}
+
+void onPeerGone(void* user) {
+    End& e = *static_cast<End*>(user);
+    if (gLeaving.active) return;
+    // A drop of a peer that can come back: the match waits for it.
+    if (programLink().dropped) {
+        reconnectStart(gReconnect, programLink(), e);
+        requestRedraw();
+        return;
+    }
+    startLeaving(e, programLink().connectionLost);
+}
+
+// The wait after a drop ended without a return, or the ends could not agree
+// on the match: the end leaves as it did when the peer went.
+void giveUpWaiting(End& e) {
+    if (e.order.resume.stage == kResumeFailed) {
+        announceQuit();
+        tcpClose(programLink().stream);
+        programLink().accepted = false;
+    }
+    std::printf("OPPONENT DISCONNETTED!\n");
+    std::fflush(stdout);
+    startLeaving(e, true);
+}
+
+void drawWaitingFrame(End& e) {
+    drawFrame(e);
+    drawNotice(endText(e, kTextConnectionLost), e.linkStatus);
+    SDL_GL_SwapBuffers();
 }
 
 void drawLeavingFrame(End& e) {
@@ -99,6 +135,10 @@ void handleEvent(End& e, const SDL_Event& ev) {
             resizeWindow(ev.resize.w, ev.resize.h);
             break;
         case SDL_VIDEOEXPOSE:
+            if (gReconnect.active) {
+                drawWaitingFrame(e);
+                break;
+            }
             drawFrame(e);
             SDL_GL_SwapBuffers();
             break;
@@ -131,6 +171,10 @@ void mainLoop(End& e) {
                       (textBlinkChanged(e.console.chatLine) && !textIsEmpty(e.console.chatLine)) ||
                       isAnimating(e.game);
         if (redraw) requestRedraw();
+        if (gReconnect.active && reconnectPoll(gReconnect, programLink(), e) == kReconnectGiveUp) {
+            giveUpWaiting(e);
+            continue;
+        }
         bool received = receiveLine(gReceived, sizeof gReceived);
         if (received) dispatchLine(e, gReceived);
         // Nothing moves and nothing arrived: rest a moment instead of spinning

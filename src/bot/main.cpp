@@ -13,7 +13,9 @@
 #include "net/action_order.h"
 #include "net/dispatcher.h"
 #include "net/greeting.h"
+#include "net/match_transcript.h"
 #include "net/peer_link.h"
+#include "net/peer_reconnect.h"
 #include "rules/phases.h"
 #include "rules/setup.h"
 
@@ -129,6 +131,22 @@ void hookExit(void*, int status) {
 
 Board gBoard;
 GameText gTexts;
+MatchTranscript gTranscript;
+Reconnect gReconnect;
+
+// A drop of a peer that can come back: the match waits for it, as in the
+// game's window. Any other loss ends the player as it always did.
+void onPeerGone(void* user) {
+    End& e = *static_cast<End*>(user);
+    if (programLink().dropped) {
+        reconnectStart(gReconnect, programLink(), e);
+        return;
+    }
+    std::fflush(stdout);
+    std::exit(0);
+}
+
+void leaveOnPurpose() { announceQuit(); }
 
 void prepare(End& e, bool server, uint32_t seed) {
     endInit(e, server);
@@ -185,9 +203,13 @@ int main(int argc, char** argv) {
 
     connect(o);
     const uint32_t shared = sharedFeatures(programLink());
+    e.transcript = &gTranscript;
     orderStart(e, shared, freshSecret(static_cast<uint64_t>(nowMs())));
-    std::printf("Extensions: %s%s%s\n", shared & kFeatureOrder ? "order " : "", shared & kFeatureDigest ? "digest" : "",
-                shared ? "" : "none");
+    programLink().resumable = e.order.resume.enabled;
+    setPeerGoneHandler(programLink(), onPeerGone, &e);
+    std::atexit(leaveOnPurpose);
+    std::printf("Extensions: %s%s%s%s\n", shared & kFeatureOrder ? "order " : "", shared & kFeatureDigest ? "digest" : "",
+                e.order.resume.enabled ? " resume" : "", shared ? "" : "none");
     resetBoard(e);
     enterChooseSide(e);
 
@@ -204,12 +226,32 @@ int main(int argc, char** argv) {
     int64_t nextAction = nowMs() + o.pauseMs;
     for (;;) {
         bool busy = false;
+        if (gReconnect.active) {
+            ReconnectResult r = reconnectPoll(gReconnect, programLink(), e);
+            if (r == kReconnectGiveUp) {
+                if (e.order.resume.stage == kResumeFailed) announceQuit();
+                std::printf("OPPONENT DISCONNETTED!\n");
+                std::fflush(stdout);
+                std::exit(0);
+            }
+            if (r == kReconnectWaiting) {
+                // Lines of the resume exchange still come in.
+                while (receiveLine(line, sizeof line)) {
+                    dispatchLine(e, line);
+                    computerEndWatch(computer);
+                }
+                rest();
+                continue;
+            }
+        }
         // Every line that has arrived is taken before the player acts.
         while (receiveLine(line, sizeof line)) {
             dispatchLine(e, line);
             computerEndWatch(computer);
             busy = true;
         }
+        // A drop just noticed: nothing is played until the ends meet again.
+        if (gReconnect.active) continue;
         if (nowMs() >= nextAction) {
             double ms = -1;
             if (computerEndAct(computer, &ms)) {

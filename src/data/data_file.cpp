@@ -279,7 +279,9 @@ bool checkTextFormats(const GameText& texts) {
            checkOneFormat(texts, kTextWaitingFormat, "s", 1, "one string conversion (%s)") &&
            checkOneFormat(texts, kTextFailureFormat, "s", 2, "two string conversions (%s)") &&
            (gameText(texts, kTextServerAddress)[0] == '\0' ||
-            checkOneFormat(texts, kTextServerAddress, "s", 2, "two string conversions (%s)"));
+            checkOneFormat(texts, kTextServerAddress, "s", 2, "two string conversions (%s)")) &&
+           (gameText(texts, kTextLinkWaiting)[0] == '\0' ||
+            checkOneFormat(texts, kTextLinkWaiting, "di", 1, "one integer conversion (%d)"));
 }
 
 int loadDataFile(const char* path, Board& board, GameText& texts) {

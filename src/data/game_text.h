@@ -108,6 +108,9 @@ enum GameTextEntry {
     kTextOpponentLeft,
     kTextConnectionLost,
     kTextWindowCloses,
+    // While the link is down and the opponent is awaited, and when it is back.
+    kTextLinkWaiting,            // seconds left (one integer conversion)
+    kTextLinkResumed,
     kTextEntriesInUse            // one past the last entry the game uses
 };
 

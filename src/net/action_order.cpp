@@ -15,7 +15,11 @@
 #include <cstring>
 
 #include "app/console.h"
+#include "net/greeting.h"
 #include "net/line_report.h"
+#include "net/match_transcript.h"
+#include "net/order_steps.h"
+#include "net/resume_exchange.h"
 #include "rules/action_rules.h"
 #include "rules/digest.h"
 #include "rules/phases.h"
@@ -27,7 +31,9 @@ constexpr uint32_t kFeatureDigestBit = 2;
 constexpr int kExtensionLineSize = 96;
 constexpr char kOutOfSyncFallback[] = "The two copies of this match no longer agree.";
 
-void saveBase(End& e) {
+}  // namespace
+
+void orderSaveBase(End& e) {
     OrderBase& b = e.order.base;
     b.game = e.game;
     b.snapshots[0] = e.snapshots[0];
@@ -40,7 +46,7 @@ void saveBase(End& e) {
     e.order.haveBase = true;
 }
 
-void restoreBase(End& e) {
+void orderRestoreBase(End& e) {
     const OrderBase& b = e.order.base;
     e.game = b.game;
     e.snapshots[0] = b.snapshots[0];
@@ -55,12 +61,17 @@ void restoreBase(End& e) {
     ++e.matchVersion;
 }
 
-// Applies an action that has been checked; true when it reached a checkpoint.
-bool applyCounted(End& e, int side, const Action& a) {
+bool orderApplyCounted(End& e, int side, const Action& a) {
     int before = e.checkpointEvents;
     applyAction(e, side, a);
     return e.checkpointEvents != before;
 }
+
+void orderActionFinal(End& e, int sender, const Action& a) {
+    if (e.transcript) transcriptAdd(*e.transcript, sender, a);
+}
+
+namespace {
 
 int pendingFirst(const ActionOrder& o) { return o.ownSent - o.pendingCount; }
 
@@ -134,8 +145,9 @@ void compareMark(End& e, const DigestMark& m) {
     if (m.haveMine && m.haveTheirs && m.mine != m.theirs) reportDivergence(e, m.turn);
 }
 
-// A checkpoint of the match order reached, with this end's digest there.
-void emitTurn(End& e, uint64_t digest) {
+}  // namespace
+
+void orderEmitTurn(End& e, uint64_t digest) {
     ActionOrder& o = e.order;
     int turn = ++o.turns;
     std::printf("Digest at turn %d: %016" PRIx64 "\n", turn, digest);
@@ -151,11 +163,12 @@ void emitTurn(End& e, uint64_t digest) {
     if (o.stateWaiting && matchIsOver(e.game)) writeStateFile(e);
 }
 
-// The server starts the match itself once the sides are settled.
-void afterAction(End& e) {
+void orderAfterAction(End& e) {
     if (e.isServer && e.game.phase == kPhaseWaitForStart)
         submitAction(e, makeAction('G', e.remoteSide, e.game.matchSeed));
 }
+
+namespace {
 
 // Applies a pending own action again in the position that now precedes it.
 void reapply(End& e, PendingAction& p) {
@@ -169,7 +182,7 @@ void reapply(End& e, PendingAction& p) {
     // Lines the player has read are not written again.
     e.logReplay = true;
     e.replayed = p.logLines;
-    p.checkpoint = applyCounted(e, e.localSide, p.action);
+    p.checkpoint = orderApplyCounted(e, e.localSide, p.action);
     e.logReplay = false;
     p.logLines = e.logged;
     p.digest = p.checkpoint ? ruleDigest(e, e.order.digestKey) : 0;
@@ -186,8 +199,9 @@ void confirmOwn(End& e, int upTo) {
             ++o.dropped;
             std::printf("Withdrawn: own action %c crossed the opponent's\n", p.action.letter);
             endLogSystem(e, endText(e, kTextActionWithdrawn));
-        } else if (p.checkpoint) {
-            emitTurn(e, p.digest);
+        } else {
+            orderActionFinal(e, kSentByClient, p.action);
+            if (p.checkpoint) orderEmitTurn(e, p.digest);
         }
     }
     if (upTo > o.confirmedOwn) o.confirmedOwn = upTo;
@@ -204,19 +218,20 @@ void dropConfirmed(End& e) {
     int first = pendingFirst(o);
     int gone = o.confirmedOwn - first;
     if (gone <= 0) return;
-    restoreBase(e);
+    orderRestoreBase(e);
     e.quietLog = true;
     for (int i = 0; i < gone; ++i)
-        if (o.pending[i].kept) applyCounted(e, e.localSide, o.pending[i].action);
-    saveBase(e);
+        if (o.pending[i].kept) orderApplyCounted(e, e.localSide, o.pending[i].action);
+    orderSaveBase(e);
     for (int i = gone; i < o.pendingCount; ++i) reapply(e, o.pending[i]);
     e.quietLog = false;
     std::memmove(o.pending, o.pending + gone, sizeof(PendingAction) * static_cast<size_t>(o.pendingCount - gone));
     o.pendingCount -= gone;
 }
 
-// A non-negative count as %d writes it, ended by a blank or the end of the text.
-bool parseCount(const char*& p, int32_t& value) {
+}  // namespace
+
+bool orderParseCount(const char*& p, int32_t& value) {
     if (*p < '0' || *p > '9') return false;
     if (*p == '0' && p[1] >= '0' && p[1] <= '9') return false;
     long long v = 0;
@@ -231,7 +246,7 @@ bool parseCount(const char*& p, int32_t& value) {
     return true;
 }
 
-bool parseHex64(const char* p, uint64_t& value) {
+bool orderParseHex64(const char* p, uint64_t& value) {
     uint64_t v = 0;
     int digits = 0;
     for (; *p; ++p, ++digits) {
@@ -248,6 +263,8 @@ bool parseHex64(const char* p, uint64_t& value) {
     value = v;
     return true;
 }
+
+namespace {
 
 // The server takes one client action.
 bool serverTakes(End& e, const char* line, int stamp, const Action& a) {
@@ -269,14 +286,15 @@ bool serverTakes(End& e, const char* line, int stamp, const Action& a) {
             refuseLine(line, reason);
         }
     } else {
-        bool checkpoint = applyCounted(e, e.remoteSide, a);
-        if (checkpoint) emitTurn(e, ruleDigest(e, e.order.digestKey));
+        bool checkpoint = orderApplyCounted(e, e.remoteSide, a);
+        orderActionFinal(e, kSentByClient, a);
+        if (checkpoint) orderEmitTurn(e, ruleDigest(e, e.order.digestKey));
         applied = true;
     }
     char ack[kExtensionLineSize];
     std::snprintf(ack, sizeof ack, "%ca %d", kExtensionLetter, o.peerDone);
     sendExtension(e, ack);
-    afterAction(e);
+    orderAfterAction(e);
     // A withdrawn crossed action is part of the order, not a fault.
     return applied || crossed;
 }
@@ -289,9 +307,10 @@ bool clientTakes(End& e, const char* line, int stamp, const Action& a) {
         // Every own action came before it: the match here is the match there.
         confirmOwn(e, stamp);
         if (const char* reason = checkAction(e, e.remoteSide, a)) return refuseLine(line, reason);
-        bool checkpoint = applyCounted(e, e.remoteSide, a);
+        bool checkpoint = orderApplyCounted(e, e.remoteSide, a);
+        orderActionFinal(e, kSentByServer, a);
         ++o.peerDone;
-        if (checkpoint) emitTurn(e, ruleDigest(e, e.order.digestKey));
+        if (checkpoint) orderEmitTurn(e, ruleDigest(e, e.order.digestKey));
         return true;
     }
     // Some own actions crossed it: back to the base, the ones the server took
@@ -299,7 +318,7 @@ bool clientTakes(End& e, const char* line, int stamp, const Action& a) {
     ++o.crossed;
     const int first = pendingFirst(o);
     const int before = stamp - first;
-    restoreBase(e);
+    orderRestoreBase(e);
     e.quietLog = true;
     for (int i = 0; i < before; ++i) reapply(e, o.pending[i]);
     e.quietLog = false;
@@ -311,12 +330,13 @@ bool clientTakes(End& e, const char* line, int stamp, const Action& a) {
         return refuseLine(line, reason);
     }
     confirmOwn(e, stamp);
-    bool checkpoint = applyCounted(e, e.remoteSide, a);
+    bool checkpoint = orderApplyCounted(e, e.remoteSide, a);
+    orderActionFinal(e, kSentByServer, a);
     ++o.peerDone;
-    if (checkpoint) emitTurn(e, ruleDigest(e, e.order.digestKey));
+    if (checkpoint) orderEmitTurn(e, ruleDigest(e, e.order.digestKey));
     std::memmove(o.pending, o.pending + before, sizeof(PendingAction) * static_cast<size_t>(o.pendingCount - before));
     o.pendingCount -= before;
-    saveBase(e);
+    orderSaveBase(e);
     e.quietLog = true;
     for (int i = 0; i < o.pendingCount; ++i) reapply(e, o.pending[i]);
     e.quietLog = false;
@@ -327,7 +347,7 @@ bool takeDigest(End& e, const char* line, const char* p) {
     ActionOrder& o = e.order;
     int32_t turn = 0;
     uint64_t digest = 0;
-    if (!parseCount(p, turn) || *p != ' ' || !parseHex64(p + 1, digest)) return refuseLine(line, "malformed");
+    if (!orderParseCount(p, turn) || *p != ' ' || !orderParseHex64(p + 1, digest)) return refuseLine(line, "malformed");
     if (turn < 1 || turn > o.turns + kDigestMarks - 1 || turn <= o.turns - kDigestMarks)
         return refuseLine(line, "out of order");
     DigestMark& m = markFor(o, turn);
@@ -347,6 +367,9 @@ void orderStart(End& e, uint32_t sharedFeatures, uint64_t key) {
     o.ordered = (sharedFeatures & kFeatureOrderBit) != 0;
     o.digests = (sharedFeatures & kFeatureDigestBit) != 0;
     o.digestKey = key;
+    // A resume needs the order (what is final) and the keyed digests.
+    o.resume.enabled = (sharedFeatures & kFeatureResume) != 0 && o.ordered && o.digests;
+    if (e.transcript) transcriptClear(*e.transcript);
     if (o.digests && e.isServer) {
         char line[kExtensionLineSize];
         std::snprintf(line, sizeof line, "%ck %016" PRIx64, kExtensionLetter, key);
@@ -355,6 +378,9 @@ void orderStart(End& e, uint32_t sharedFeatures, uint64_t key) {
 }
 
 bool submitAction(End& e, const Action& a) {
+    // While the link is down or the ends are still catching up, nothing can
+    // be placed in the order.
+    if (resumeHoldsActions(e)) return false;
     if (checkAction(e, e.localSide, a) != nullptr) return false;
     ActionOrder& o = e.order;
     const bool pending = o.ordered && !e.isServer;
@@ -362,9 +388,10 @@ bool submitAction(End& e, const Action& a) {
         if (o.pendingCount == kMaxPendingActions) dropConfirmed(e);
         // A client far ahead of the server waits before it acts again.
         if (o.pendingCount == kMaxPendingActions) return false;
-        if (o.pendingCount == 0) saveBase(e);
+        if (o.pendingCount == 0) orderSaveBase(e);
     }
-    bool checkpoint = applyCounted(e, e.localSide, a);
+    bool checkpoint = orderApplyCounted(e, e.localSide, a);
+    if (!pending) orderActionFinal(e, e.isServer ? kSentByServer : kSentByClient, a);
     sendAction(e, a);
     if (pending) {
         PendingAction& p = o.pending[o.pendingCount++];
@@ -374,18 +401,19 @@ bool submitAction(End& e, const Action& a) {
         p.checkpoint = checkpoint;
         p.digest = checkpoint ? ruleDigest(e, e.order.digestKey) : 0;
     } else if (checkpoint) {
-        emitTurn(e, ruleDigest(e, e.order.digestKey));
+        orderEmitTurn(e, ruleDigest(e, e.order.digestKey));
     }
-    afterAction(e);
+    orderAfterAction(e);
     return true;
 }
 
 bool receivePlainAction(End& e, const char* line, const Action& a) {
     if (e.order.ordered) return refuseLine(line, "outside the order");
     if (const char* reason = checkAction(e, e.remoteSide, a)) return refuseLine(line, reason);
-    bool checkpoint = applyCounted(e, e.remoteSide, a);
-    if (checkpoint) emitTurn(e, ruleDigest(e, e.order.digestKey));
-    afterAction(e);
+    bool checkpoint = orderApplyCounted(e, e.remoteSide, a);
+    orderActionFinal(e, e.isServer ? kSentByClient : kSentByServer, a);
+    if (checkpoint) orderEmitTurn(e, ruleDigest(e, e.order.digestKey));
+    orderAfterAction(e);
     return true;
 }
 
@@ -402,7 +430,7 @@ bool receiveExtensionLine(End& e, const char* line) {
     if (kind == 'k') {
         uint64_t key = 0;
         if (!o.digests) return refuseLine(line, "no digests were announced");
-        if (!parseHex64(p, key)) return refuseLine(line, "malformed");
+        if (!orderParseHex64(p, key)) return refuseLine(line, "malformed");
         // Once, from the server, before the first checkpoint.
         if (e.isServer || o.keyFromServer || o.turns > 0) return refuseLine(line, "not possible now");
         o.digestKey = key;
@@ -410,8 +438,12 @@ bool receiveExtensionLine(End& e, const char* line) {
         return true;
     }
     if (!o.ordered) return refuseLine(line, "no ordering was announced");
+    if (kind == 'r' || kind == 't') {
+        if (!o.resume.enabled) return refuseLine(line, "no resume was announced");
+        return kind == 'r' ? resumeTakePlace(e, line, p) : resumeTakeMissed(e, line, p);
+    }
     int32_t count = 0;
-    if (!parseCount(p, count)) return refuseLine(line, "malformed");
+    if (!orderParseCount(p, count)) return refuseLine(line, "malformed");
     if (kind == 'a') {
         if (*p != '\0') return refuseLine(line, "malformed");
         if (e.isServer) return refuseLine(line, "only the server confirms");

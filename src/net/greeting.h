@@ -7,9 +7,9 @@
 // both ends announced it; a plain old peer announces nothing.
 constexpr uint32_t kFeatureOrder = 1;
 constexpr uint32_t kFeatureDigest = 2;
-constexpr uint32_t kFeatureResume = 4;   // named for later use, not offered yet
+constexpr uint32_t kFeatureResume = 4;   // a dropped link is waited for and the match resumed
 constexpr uint32_t kFeatureQuit = 8;     // named for later use, not offered yet
-constexpr uint32_t kOfferedFeatures = kFeatureOrder | kFeatureDigest;
+constexpr uint32_t kOfferedFeatures = kFeatureOrder | kFeatureDigest | kFeatureResume;
 
 // The client asks with kHelloPrefix and its name, the server answers with
 // kAnswerPrefix and its own. The underscore in front of the client's name

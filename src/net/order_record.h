@@ -54,6 +54,38 @@ struct DigestMark {
     bool haveTheirs;
 };
 
+// Where the resume after a dropped link stands (see resume_exchange.h).
+enum ResumeStage : int32_t {
+    kResumeNone = 0,        // joined and playing
+    kResumeLinkDown = 1,    // the link dropped: no action until the ends meet again
+    kResumeExchanging = 2,  // met again: this end told its place, the peer's is awaited
+    kResumeCatchingUp = 3,  // behind: the peer sends the actions this end missed
+    kResumeConfirming = 4,  // ahead: playing on, the peer's word that it caught up is awaited
+    kResumeRefused = 5,     // the one who came is not the opponent of this match
+    kResumeFailed = 6,      // the match cannot go on: the two copies differ, or too much was missed
+};
+
+struct ResumeState {
+    int32_t stage;
+    bool enabled;                 // both ends announced the resume
+    // The peer's place as its "#r" line told it, and its digest there.
+    int32_t peerSeed;
+    int32_t peerMatch;
+    int64_t peerCount;
+    uint64_t peerDigest;
+    int32_t peerTaken;            // how many of this end's actions the peer had taken
+    int64_t target;               // catching up: the index to reach (-1: not known yet)
+    // Where the two ends agreed to go on from, for the peer's confirmation.
+    int64_t agreedIndex;
+    uint64_t agreedDigest;
+    // Client: its own actions that the server had not placed when the link
+    // dropped, numbered from leftoverFirst in the old count of sent actions.
+    int32_t leftoverFirst;
+    int32_t leftoverCount;
+    int32_t leftoverMatched;      // own actions met again among the ones sent back
+    PendingAction leftover[kMaxPendingActions];
+};
+
 struct ActionOrder {
     bool ordered;                 // both ends announced the ordering
     bool digests;                 // both ends exchange digests
@@ -80,6 +112,7 @@ struct ActionOrder {
     bool stateWaiting;
     uint64_t stateDigest;
     char stateText[kStateTextSize];
+    ResumeState resume;
     // Counts for the diagnostics and the soak.
     int64_t crossed;              // actions that crossed one of the other end's
     int64_t dropped;              // own actions withdrawn because of a crossing

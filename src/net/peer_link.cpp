@@ -24,6 +24,8 @@ constexpr int kGreetingSendWaitMs = 100;
 // Lines of a talkative server looked at in one pass of the connection screen.
 constexpr int kAnswerLinesPerPoll = 8;
 const char kClosedByPeer[] = "Connection closed by peer";
+// Lines still readable that are looked through for a leave line when a send fails.
+constexpr int kLeaveLookLines = 256;
 
 void console(const char* text) {
     std::fputs(text, stdout);
@@ -57,12 +59,36 @@ const char* entryText(const GameText& texts, int entry) {
 // The opponent is gone: tell the watcher, drop the connection, and leave it to
 // the handler (by default the process ends here, as nothing more can happen
 // in a match without the other end).
-void peerGone(PeerLink& link, bool lost) {
-    console("OPPONENT DISCONNETTED!\n");
+// A send can fail on a connection whose peer has already closed it after its
+// leave line, before this end has read that line: what is still readable is
+// looked through for it (the link closes anyway, so nothing else is lost
+// that the resume would not bring back).
+bool leaveLineWaiting(PeerLink& link) {
+    char line[kMaxMessageChars + 2];
+    NetError err;
+    for (int i = 0; i < kLeaveLookLines; ++i) {
+        LineStatus st = tcpReadLine(link.stream, line, sizeof line, 0, nullptr, err);
+        if (st != kLineComplete) return false;
+        if (std::strcmp(line, "#q") == 0 || line[0] == '\0') return true;
+    }
+    return false;
+}
+
+void peerGone(PeerLink& link, bool lost, bool quit = false) {
+    if (link.resumable && !quit && tcpIsOpen(link.stream) && leaveLineWaiting(link)) {
+        quit = true;
+        lost = false;
+    }
     link.connectionLost = lost;
+    link.peerQuit = quit;
+    // A peer that can come back and did not say it leaves has dropped: its
+    // return is awaited (by the handler), and nothing is said yet.
+    link.dropped = link.resumable && !quit && link.peerGone;
+    if (!link.dropped) console("OPPONENT DISCONNETTED!\n");
     tcpClose(link.stream);
     link.accepted = false;
     link.greetingPending = false;
+    link.connectStatus = kConnectIdle;
     if (link.peerGone) {
         link.peerGone(link.peerGoneUser);
         return;
@@ -129,6 +155,8 @@ void startServer(PeerLink& link, int port) {
     // Opened now rather than at the first poll, so a port that is taken is
     // reported at once, and the port the system chose (for 0) can be shown.
     bool open = openListener(link);
+    // Listening again after a drop uses the very port the opponent knows.
+    if (open && port == 0) link.port = link.listener.port;
     std::printf("\nWaiting for an opponent to connect (PORT: %d)...\n", open ? link.listener.port : port);
     std::fflush(stdout);
 }
@@ -248,6 +276,8 @@ void nextAnswerWait(PeerLink& link, int64_t now) {
 ConnectStatus connectStart(PeerLink& link, const char* address, int port, const GameText& texts, int waitMs) {
     setError(link, "");
     link.texts = &texts;
+    if (address != link.address) std::snprintf(link.address, sizeof link.address, "%s", address ? address : "");
+    link.dialPort = port;
     link.connectWaitMs = waitMs < 0 ? 0 : waitMs;
     link.helloSent = false;
     link.wrongAnswer = false;
@@ -348,6 +378,13 @@ uint32_t sharedFeatures(const PeerLink& link) { return link.offeredFeatures & li
 
 bool peerConnected(const PeerLink& link) { return link.accepted && tcpIsOpen(link.stream); }
 
+void announceQuit(PeerLink& link) {
+    if (!peerConnected(link) || (sharedFeatures(link) & kFeatureResume) == 0) return;
+    NetError err;
+    // Bounded: a peer that takes nothing more is not waited for.
+    tcpWriteLine(link.stream, "#q", kGreetingSendWaitMs, err);
+}
+
 bool sendLine(PeerLink& link, const char* text) {
     if (!peerConnected(link)) return false;
     NetError err;
@@ -387,7 +424,13 @@ bool receiveLine(PeerLink& link, char* buffer, int size) {
     link.lineDeadline = 0;
     if (st != kLineComplete || length == 0) {
         buffer[0] = '\0';
-        peerGone(link, st == kLineFailed);
+        // The empty line is how a leaving peer of old said goodbye.
+        peerGone(link, st == kLineFailed, st == kLineComplete);
+        return false;
+    }
+    if ((sharedFeatures(link) & kFeatureResume) != 0 && std::strcmp(buffer, "#q") == 0) {
+        buffer[0] = '\0';
+        peerGone(link, false, true);
         return false;
     }
     int limit = size - 1 < kMaxMessageChars ? size - 1 : kMaxMessageChars;
@@ -414,3 +457,4 @@ ConnectStatus connectPoll() { return connectPoll(programLink()); }
 bool sendLine(const char* text) { return sendLine(programLink(), text); }
 bool receiveLine(char* buffer, int size) { return receiveLine(programLink(), buffer, size); }
 bool peerConnected() { return peerConnected(programLink()); }
+void announceQuit() { announceQuit(programLink()); }

@@ -71,6 +71,15 @@ struct PeerLink {
     // connection (or sent the empty line of a leaving peer), true when the
     // connection failed or a line stopped halfway.
     bool connectionLost = false;
+    // Both ends can resume the match after a drop (set by the program once
+    // the ordering has begun). Then a break that the peer did not announce
+    // with its leave line is a drop: nothing is printed, the handler waits.
+    bool resumable = false;
+    bool dropped = false;           // the last loss was such a drop
+    bool peerQuit = false;          // the peer said it leaves ("#q")
+    // Client: the address and port of the attempt, dialled again after a drop.
+    char address[kPlayerNameSize] = {};
+    int dialPort = 0;
 };
 
 // The program's own link, using playerNames and connectError.
@@ -103,6 +112,10 @@ ConnectStatus connectStart(PeerLink& link, const char* address, int port, const 
 ConnectStatus connectPoll(PeerLink& link);
 // The same attempt driven to its end, waiting: true when accepted.
 bool connectToServer(PeerLink& link, const char* address, int port, const GameText& texts, int waitMs);
+// This end's player leaves on purpose: a peer that can resume is told with
+// the leave line, so it ends at once instead of waiting for a return.
+void announceQuit(PeerLink& link);
+void announceQuit();
 // The extensions both ends announced: what the match may use.
 uint32_t sharedFeatures(const PeerLink& link);
 bool sendLine(PeerLink& link, const char* text);
@@ -124,7 +137,9 @@ ConnectStatus connectPoll();
 // and is finished by a later call. When the peer is gone (closed, an empty
 // line, a failure, or a started line not finished within the link's
 // lineWaitMs) it prints "OPPONENT DISCONNETTED!" and calls the link's gone
-// handler, which by default ends the process with status 0.
+// handler, which by default ends the process with status 0. On a resumable
+// link a break without the peer's leave line is a drop: nothing is printed,
+// `dropped` is set and the handler decides.
 bool sendLine(const char* text);
 bool receiveLine(char* buffer, int size);
 bool peerConnected();

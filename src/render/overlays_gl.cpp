@@ -135,7 +135,10 @@ void drawStatusLine(End& e) {
     char turn[kStatusRowSize];
     statusTurnText(e, turn, sizeof turn);
     StatusRows rows;
-    layoutStatusRows(statusText(e), turn, w - 2 * kStatusMargin, measureWith, nullptr, rows);
+    // While the link is down the line tells so, and how long is left.
+    const bool linkDown = e.linkStatus[0] != '\0';
+    if (linkDown) turn[0] = '\0';
+    layoutStatusRows(linkDown ? e.linkStatus : statusText(e), turn, w - 2 * kStatusMargin, measureWith, nullptr, rows);
     // It sits on the console panel's upper edge and rises and falls with it.
     const WindowRect r = statusLineRect(w, h, c.panelLines.current, rows);
     c.statusRect = r;

@@ -17,6 +17,9 @@ enum CursorKind : int32_t {
 };
 
 constexpr int kMessageLineSize = 2560;
+constexpr int kLinkStatusSize = 160;
+
+struct MatchTranscript;
 constexpr int kScoreTextSize = 1040;
 
 // What an end asks of the world around it. The program connects these to the
@@ -115,6 +118,12 @@ struct End {
     // the phase machine), -1 before any end.
     int32_t matchWinner;
     int32_t matchEndRule;
+    // The actions of the match in their order, as this end holds them final
+    // (null: kept nowhere, as on a search's copy). Not part of the End: a
+    // copy of the end does not copy it.
+    MatchTranscript* transcript;
+    // While the link is down: what the status line says instead of the phase.
+    char linkStatus[kLinkStatusSize];
 };
 
 // Zeroes the end and sets what must hold before the program entry: the

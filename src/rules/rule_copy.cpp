@@ -58,6 +58,8 @@ void prepareSearchEnd(End& search, const End& from) {
     search.order.digests = false;
     search.order.haveBase = false;
     search.order.pendingCount = 0;
+    search.order.resume = ResumeState{};
+    search.transcript = nullptr;
 }
 
 void copySearchEnd(End& search, const End& from) {

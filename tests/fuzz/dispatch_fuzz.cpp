@@ -2,7 +2,9 @@
 //
 // The first byte picks the end that listens, how far a match is played before
 // the garbage starts, and whether the two ends speak the ordering extension
-// ("#o", "#a" and "#d" lines) or only the plain catalogue; the second seeds
+// ("#o", "#a" and "#d" lines) or only the plain catalogue, and whether they
+// announced the resume too and the listening end has just met its peer
+// again after a drop (then "#r" and "#t" lines are taken); the second seeds
 // the moves of that play. The rest
 // is cut at line ends into at most kMaxLines lines. A line the dispatcher
 // refuses must leave the match byte for byte as it was; after every line the
@@ -16,6 +18,7 @@
 #include "app/clock.h"
 #include "data/data_file.h"
 #include "match_driver.h"
+#include "net/resume_exchange.h"
 
 #ifndef WB_DATA_FILE
 #define WB_DATA_FILE "assets/saga.dat"
@@ -51,6 +54,11 @@ driver::Player* players() {
     return p;
 }
 
+MatchTranscript* transcripts() {
+    static MatchTranscript* t = static_cast<MatchTranscript*>(std::calloc(2, sizeof(MatchTranscript)));
+    return t;
+}
+
 Game* frozenGame() {
     static Game* g = static_cast<Game*>(std::calloc(1, sizeof(Game)));
     return g;
@@ -64,8 +72,8 @@ void fail(const char* what, const char* detail, const char* line) {
 // Plays the opening and `actions` legal actions; the stage decides how far.
 void prepare(driver::Player& server, driver::Player& client, int stage, uint32_t features, driver::Dice& dice) {
     const Shipped& data = shipped();
-    driver::resetPlayer(server, true, data.board, data.texts, features);
-    driver::resetPlayer(client, false, data.board, data.texts, features);
+    driver::resetPlayer(server, true, data.board, data.texts, features, &transcripts()[0]);
+    driver::resetPlayer(client, false, data.board, data.texts, features, &transcripts()[1]);
     switch (stage) {
         case 0:  // choosing sides
             return;
@@ -115,10 +123,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     driver::Player& client = players()[1];
     driver::Dice dice{data[1]};
     int stage = data[0] % 32;
-    uint32_t features = (data[0] & 0x40) ? 3u : 0u;
+    const bool resume = (data[0] & 0x80) != 0;
+    uint32_t features = resume ? 7u : (data[0] & 0x40) ? 3u : 0u;
     prepare(server, client, stage, features, dice);
     driver::Player& target = (data[0] & 0x20) ? client : server;
     driver::Player& other = &target == &server ? client : server;
+    if (resume && (data[1] & 1)) {
+        // The link dropped and the ends met again: the target awaits the
+        // peer's place, the other end is still down.
+        resumeLinkDown(target.end);
+        resumeLinkDown(other.end);
+        resumeBegin(target.end);
+    }
     // Lines the opening left unsent do not belong to the garbage.
     target.out.count = 0;
     other.out.count = 0;

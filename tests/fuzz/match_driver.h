@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "net/action_order.h"
+#include "net/match_transcript.h"
 #include "net/dispatcher.h"
 #include "net/messages.h"
 #include "objects/legality.h"
@@ -48,8 +49,10 @@ inline bool act(End& e, char letter, int a = 0, int b = 0, int c = 0) {
 
 // A fresh end as the program has it after the connection screen, with the
 // extensions both ends announced (0: the plain catalogue).
-inline void resetPlayer(Player& p, bool server, const Board& board, const GameText& texts, uint32_t features = 0) {
+inline void resetPlayer(Player& p, bool server, const Board& board, const GameText& texts, uint32_t features = 0,
+                        MatchTranscript* transcript = nullptr) {
     endInit(p.end, server);
+    p.end.transcript = transcript;
     static_cast<Board&>(p.end.game) = board;
     p.end.texts = &texts;
     p.out.count = 0;

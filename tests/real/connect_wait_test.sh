@@ -44,7 +44,7 @@ grey0=$(count_colour "$run/box.png" "$GREY")
 DISPLAY=$xc xdotool mousemove 250 250 sleep 0.2 key Return
 wait_text "$run/out.txt" "Server found!"
 for _ in $(seq 50); do [ -s "$run/greeting.txt" ] && break; sleep 0.1; done
-[ "$(cat "$run/greeting.txt")" = $'Hello_I_m _Ann +wb:order,digest\r' ] ||
+[ "$(cat "$run/greeting.txt")" = $'Hello_I_m _Ann +wb:order,digest,resume\r' ] ||
   fail "greeting was '$(cat "$run/greeting.txt")'"
 
 # While it waits the screen shows the waiting line above the box, and its

@@ -93,8 +93,8 @@ wait_text "$server_run/out.txt" "permission granted..."
 for f in "$server_run/out.txt" "$client_run/out.txt"; do
   wait_text "$f" "Extensions: order digest"
 done
-grep -qxF 'c>s Hello_I_m _Bob +wb:order,digest' "$tap_log" || fail "the client's greeting: $(grep -m1 '^c>s' "$tap_log")"
-grep -qxF 's>c Ok_I_m Ann +wb:order,digest' "$tap_log" || fail "the server's answer: $(grep -m1 '^s>c' "$tap_log")"
+grep -qxF 'c>s Hello_I_m _Bob +wb:order,digest,resume' "$tap_log" || fail "the client's greeting: $(grep -m1 '^c>s' "$tap_log")"
+grep -qxF 's>c Ok_I_m Ann +wb:order,digest,resume' "$tap_log" || fail "the server's answer: $(grep -m1 '^s>c' "$tap_log")"
 sleep 2.5   # the transition and the side buttons fading in
 
 choose_sides "$server_run" "$xs" "$client_run" "$xc"

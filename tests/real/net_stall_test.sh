@@ -15,7 +15,7 @@ wid=$(wait_window "$xs")
 exec 4<>"/dev/tcp/127.0.0.1/$PORT" || fail "cannot connect to the server"
 printf 'Hello_I_m _Eve +wb:order,digest\r\n' >&4
 IFS= read -r -t 10 answer <&4 || fail "no answer to the greeting"
-[ "$answer" = $'Ok_I_m Ann +wb:order,digest\r' ] || fail "answer was '$answer'"
+[ "$answer" = $'Ok_I_m Ann +wb:order,digest,resume\r' ] || fail "answer was '$answer'"
 wait_text "$run/out.txt" "permission granted..."
 sleep 1.8   # the one-second transition and the console sliding in
 DISPLAY=$xs xdotool mousemove 250 250
