@@ -320,6 +320,33 @@ TEST(Resume, AServerThatTookMoreThanWasSentIsRefused) {
     EXPECT_EQ(ruleDigest(h.client()), before);
 }
 
+// While the ends are meeting again, an action or a confirmation of the
+// broken link's counts cannot be placed: refused, nothing changed.
+TEST(Resume, NoActionLineIsTakenBeforeThePlacesAgree) {
+    Quiet quiet;
+    Pair p(8);
+    TwoEnds& h = p.h;
+    ASSERT_TRUE(p.playUntil([&] { return inSetup(h.server().game); }));
+    p.players[kClient].click(h, kClient);
+    p.cut();
+    resumeBegin(h.client());
+    resumeBegin(h.server());
+    h.inbox[kServer].clear();
+    h.inbox[kClient].clear();
+    for (int i = 0; i < 2; ++i) {
+        const uint64_t before = ruleDigest(h.end(i));
+        for (const char* line : {"#a 5", "#a 0", "#o 0 c", "#o 3 W 0 12 0"}) EXPECT_FALSE(dispatchLine(h.end(i), line));
+        EXPECT_EQ(ruleDigest(h.end(i)), before);
+    }
+    h.refusedLines = 0;
+    h.problems.clear();
+    // The real places still bring them together.
+    h.server().order.resume.stage = kResumeLinkDown;
+    h.client().order.resume.stage = kResumeLinkDown;
+    p.meet();
+    expectResumedAndFinish(p, "after refused lines");
+}
+
 // Two copies that differ are not resumed: both end with the out-of-sync message.
 TEST(Resume, DifferingCopiesEndTheResume) {
     Quiet capture;

@@ -442,6 +442,11 @@ bool receiveExtensionLine(End& e, const char* line) {
         if (!o.resume.enabled) return refuseLine(line, "no resume was announced");
         return kind == 'r' ? resumeTakePlace(e, line, p) : resumeTakeMissed(e, line, p);
     }
+    // Until the ends agree where the match stands after a drop, their counts
+    // of sent and taken actions belong to the link that broke: an action or
+    // a confirmation now cannot be placed (an honest peer sends none before
+    // its own place and the actions this end missed).
+    if ((kind == 'a' || kind == 'o') && resumeHoldsActions(e)) return refuseLine(line, "not possible now");
     int32_t count = 0;
     if (!orderParseCount(p, count)) return refuseLine(line, "malformed");
     if (kind == 'a') {
