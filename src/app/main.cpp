@@ -17,6 +17,7 @@
 #include "net/action_order.h"
 #include "net/greeting.h"
 #include "net/peer_link.h"
+#include "record/match_record.h"
 #include "render/pictures_gl.h"
 #include "render/text_gl.h"
 #include "rules/phases.h"
@@ -26,6 +27,8 @@ namespace {
 
 AppSettings gSettings;
 GameText gTexts;
+// Every match of the window is recorded into matches/ beside the game.
+MatchRecorder gRecorder;
 
 // A comparison file that waits for the end of a parted match is written
 // however the program ends.
@@ -106,6 +109,8 @@ int main(int argc, char** argv) {
     std::printf("Extensions: %s%s%s\n", shared & kFeatureOrder ? "order " : "", shared & kFeatureDigest ? "digest" : "",
                 shared ? "" : "none");
     std::atexit(finishOrder);
+    recorderInit(gRecorder, "matches", playerNames[0], playerNames[1]);
+    e.recorder = &gRecorder;
 
     setProjection(display.windowWidth, display.windowHeight);
     requestRedraw();

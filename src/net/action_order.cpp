@@ -16,6 +16,7 @@
 
 #include "app/console.h"
 #include "net/line_report.h"
+#include "record/match_record.h"
 #include "rules/action_rules.h"
 #include "rules/digest.h"
 #include "rules/phases.h"
@@ -139,6 +140,7 @@ void emitTurn(End& e, uint64_t digest) {
     ActionOrder& o = e.order;
     int turn = ++o.turns;
     std::printf("Digest at turn %d: %016" PRIx64 "\n", turn, digest);
+    recordDigest(e, turn, digest);
     DigestMark& m = markFor(o, turn);
     m.mine = digest;
     m.haveMine = true;
@@ -186,8 +188,9 @@ void confirmOwn(End& e, int upTo) {
             ++o.dropped;
             std::printf("Withdrawn: own action %c crossed the opponent's\n", p.action.letter);
             endLogSystem(e, endText(e, kTextActionWithdrawn));
-        } else if (p.checkpoint) {
-            emitTurn(e, p.digest);
+        } else {
+            recordAction(e, true, p.action);
+            if (p.checkpoint) emitTurn(e, p.digest);
         }
     }
     if (upTo > o.confirmedOwn) o.confirmedOwn = upTo;
@@ -270,6 +273,7 @@ bool serverTakes(End& e, const char* line, int stamp, const Action& a) {
         }
     } else {
         bool checkpoint = applyCounted(e, e.remoteSide, a);
+        recordAction(e, false, a);
         if (checkpoint) emitTurn(e, ruleDigest(e, e.order.digestKey));
         applied = true;
     }
@@ -291,6 +295,7 @@ bool clientTakes(End& e, const char* line, int stamp, const Action& a) {
         if (const char* reason = checkAction(e, e.remoteSide, a)) return refuseLine(line, reason);
         bool checkpoint = applyCounted(e, e.remoteSide, a);
         ++o.peerDone;
+        recordAction(e, false, a);
         if (checkpoint) emitTurn(e, ruleDigest(e, e.order.digestKey));
         return true;
     }
@@ -313,6 +318,7 @@ bool clientTakes(End& e, const char* line, int stamp, const Action& a) {
     confirmOwn(e, stamp);
     bool checkpoint = applyCounted(e, e.remoteSide, a);
     ++o.peerDone;
+    recordAction(e, false, a);
     if (checkpoint) emitTurn(e, ruleDigest(e, e.order.digestKey));
     std::memmove(o.pending, o.pending + before, sizeof(PendingAction) * static_cast<size_t>(o.pendingCount - before));
     o.pendingCount -= before;
@@ -373,8 +379,9 @@ bool submitAction(End& e, const Action& a) {
         p.logLines = e.logged;
         p.checkpoint = checkpoint;
         p.digest = checkpoint ? ruleDigest(e, e.order.digestKey) : 0;
-    } else if (checkpoint) {
-        emitTurn(e, ruleDigest(e, e.order.digestKey));
+    } else {
+        recordAction(e, true, a);
+        if (checkpoint) emitTurn(e, ruleDigest(e, e.order.digestKey));
     }
     afterAction(e);
     return true;
@@ -384,6 +391,7 @@ bool receivePlainAction(End& e, const char* line, const Action& a) {
     if (e.order.ordered) return refuseLine(line, "outside the order");
     if (const char* reason = checkAction(e, e.remoteSide, a)) return refuseLine(line, reason);
     bool checkpoint = applyCounted(e, e.remoteSide, a);
+    recordAction(e, false, a);
     if (checkpoint) emitTurn(e, ruleDigest(e, e.order.digestKey));
     afterAction(e);
     return true;

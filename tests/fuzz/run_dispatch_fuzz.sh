@@ -20,7 +20,7 @@ flags=(-std=c++20 -g -O1 -fno-omit-frame-pointer -fsanitize=address,undefined
 
 # The core sources: everything without SDL, OpenGL or sockets, and no program entry.
 sources=()
-for dir in app data objects rules net render ai; do
+for dir in app data objects rules net render ai record; do
   for f in "$src/src/$dir"/*.cpp; do
     [ -e "$f" ] || continue
     case "$f" in
