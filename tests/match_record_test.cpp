@@ -410,6 +410,8 @@ TEST(MatchRecordReplay, ACutAtEveryByteReplaysAsFarAsItIsSound) {
     const std::vector<std::string> files = filesIn(pair.folders[kClient]);
     ASSERT_EQ(1u, files.size());
     const std::string whole = readText(files[0]);
+    // The fuzzer's seed is such a record: WB_KEEP_RECORD=<path> keeps a copy.
+    if (const char* keep = std::getenv("WB_KEEP_RECORD")) std::ofstream(keep, std::ios::binary) << whole;
     auto m = freshMatch();
     const ReplayOutcome full = replayText(whole, *m, true);
     expectSoundReplay(files[0], *m, full);
