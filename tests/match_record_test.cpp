@@ -355,7 +355,13 @@ TEST(MatchRecordReplay, RecordedMatchesWithCrossingClicksReplayToTheSameDigests)
                     }
                 }
                 ASSERT_EQ(m->digestCount, other->digestCount);
-                for (int d = 0; d < m->digestCount; ++d) EXPECT_EQ(m->digests[d].value, other->digests[d].value);
+                for (int d = 0; d < m->digestCount; ++d) {
+                    EXPECT_EQ(m->digests[d].turn, other->digests[d].turn);
+                    // A place without its value is one end's own secret (see the writer).
+                    if (m->digests[d].known && other->digests[d].known) {
+                        EXPECT_EQ(m->digests[d].value, other->digests[d].value);
+                    }
+                }
             }
             for (int i = 0; i < 2; ++i) {
                 RecordedMatch& target = *both[i];

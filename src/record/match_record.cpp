@@ -279,9 +279,9 @@ void recordDigest(End& e, int turn, uint64_t digest) {
     MatchRecorder& r = *e.recorder;
     if (!r.file) return;
     // Once the key is in the file, a digest of a match that goes on (an undo
-    // granted after its end) would name the ships hidden again: its place
-    // is kept, its value is not.
-    if (r.keyWritten && !isMatchOver(r.shadow.game))
+    // granted after its end), or of an end that left a card face down, would
+    // name what is hidden again: its place is kept, its value is not.
+    if (r.keyWritten && (!isMatchOver(r.shadow.game) || r.hiddenForGood))
         writeLine(r, e, "d %d -", turn);
     else
         writeLine(r, e, "d %d %016" PRIx64, turn, digest);

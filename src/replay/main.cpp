@@ -96,10 +96,10 @@ void tellStop() {
     gPlayer.playing = false;
 }
 
-bool stepOnce() {
+bool stepOnce(bool redraw = true) {
     const bool applied = replayStep(gEnd, gRecord, gProgress);
     if (!applied) tellStop();
-    requestRedraw();
+    if (redraw) requestRedraw();
     return applied;
 }
 
@@ -116,7 +116,7 @@ void replayTo(int count) {
                   gRecord.header.clientName, gRecord.header.thisIsServer ? "server" : "client");
     addLogLine(gEnd.console, line, kLogSystem);
     if (!gRecord.haveKey) addLogLine(gEnd.console, "No key in the record: its digests cannot be checked", kLogSystem);
-    while (gProgress.applied < count && stepOnce()) {
+    while (gProgress.applied < count && stepOnce(false)) {
     }
     settleAllTracks(gEnd.game);
     requestRedraw();
