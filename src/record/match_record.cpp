@@ -119,7 +119,7 @@ bool applyToShadow(MatchRecorder& r, bool own, const Action& a, int index) {
     return s.checkpointEvents != before;
 }
 
-void openRecord(MatchRecorder& r, End& e, const Action& g) {
+void openRecord(MatchRecorder& r, End& e) {
     closeFile(r);
     RecordHeader& h = r.header;
     std::memset(&h, 0, sizeof h);
@@ -149,7 +149,6 @@ void openRecord(MatchRecorder& r, End& e, const Action& g) {
     r.shadow.lean = true;
     buildMatchStart(r.shadow, h, e.game);
     r.shadow.lean = true;
-    (void)g;
 
     if (!openFile(r, e, fileStamp, e.isServer ? h.clientName : h.serverName)) return;
     ++r.recordsOpened;
@@ -238,7 +237,7 @@ void buildMatchStart(End& e, const RecordHeader& h, const Board& data) {
 void recordAction(End& e, bool own, const Action& a) {
     if (!e.recorder || !e.recorder->enabled) return;
     MatchRecorder& r = *e.recorder;
-    if (a.letter == 'G') openRecord(r, e, a);
+    if (a.letter == 'G') openRecord(r, e);
     if (!r.file) return;
     if (r.nextIndex >= kMaxRecordActions) {
         std::printf("Record: the match is longer than %d actions; its record ends here\n", kMaxRecordActions);
