@@ -114,6 +114,9 @@ void replayTo(int count) {
     char line[kLogLineSize];
     std::snprintf(line, sizeof line, "%.40s against %.40s, seen by the %s", gRecord.header.serverName,
                   gRecord.header.clientName, gRecord.header.thisIsServer ? "server" : "client");
+    // A name may hold any byte: the console shows the printable ones.
+    for (char* c = line; *c; ++c)
+        if (static_cast<unsigned char>(*c) < ' ' || static_cast<unsigned char>(*c) > '~') *c = '?';
     addLogLine(gEnd.console, line, kLogSystem);
     if (!gRecord.haveKey) addLogLine(gEnd.console, "No key in the record: its digests cannot be checked", kLogSystem);
     while (gProgress.applied < count && stepOnce(false)) {
