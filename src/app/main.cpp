@@ -18,6 +18,7 @@
 #include "net/greeting.h"
 #include "net/match_transcript.h"
 #include "net/peer_link.h"
+#include "record/match_record.h"
 #include "render/pictures_gl.h"
 #include "render/status_rows.h"
 #include "render/text_gl.h"
@@ -29,6 +30,8 @@ namespace {
 AppSettings gSettings;
 GameText gTexts;
 MatchTranscript gTranscript;
+// Every match of the window is recorded into matches/ beside the game.
+MatchRecorder gRecorder;
 
 // A comparison file that waits for the end of a parted match is written
 // however the program ends.
@@ -119,6 +122,8 @@ int main(int argc, char** argv) {
                 e.order.resume.enabled ? " resume" : "", shared ? "" : "none");
     std::atexit(finishOrder);
     std::atexit(leaveOnPurpose);
+    recorderInit(gRecorder, "matches", playerNames[0], playerNames[1]);
+    e.recorder = &gRecorder;
 
     setProjection(display.windowWidth, display.windowHeight);
     requestRedraw();

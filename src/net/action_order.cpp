@@ -20,6 +20,7 @@
 #include "net/match_transcript.h"
 #include "net/order_steps.h"
 #include "net/resume_exchange.h"
+#include "record/match_record.h"
 #include "rules/action_rules.h"
 #include "rules/digest.h"
 #include "rules/phases.h"
@@ -69,6 +70,7 @@ bool orderApplyCounted(End& e, int side, const Action& a) {
 
 void orderActionFinal(End& e, int sender, const Action& a) {
     if (e.transcript) transcriptAdd(*e.transcript, sender, a);
+    recordAction(e, (sender == kSentByServer) == e.isServer, a);
 }
 
 namespace {
@@ -151,6 +153,7 @@ void orderEmitTurn(End& e, uint64_t digest) {
     ActionOrder& o = e.order;
     int turn = ++o.turns;
     std::printf("Digest at turn %d: %016" PRIx64 "\n", turn, digest);
+    recordDigest(e, turn, digest);
     DigestMark& m = markFor(o, turn);
     m.mine = digest;
     m.haveMine = true;

@@ -9,6 +9,9 @@
 #include "net/order_record.h"
 #include "rules/game.h"
 
+// The writer of match records (record/match_record.h); an end without one records nothing.
+struct MatchRecorder;
+
 enum CursorKind : int32_t {
     kCursorAct = 0,
     kCursorWaiting = 1,
@@ -124,6 +127,9 @@ struct End {
     MatchTranscript* transcript;
     // While the link is down: what the status line says instead of the phase.
     char linkStatus[kLinkStatusSize];
+    // Where this end records its matches; null records nothing (tests, the
+    // arena, the computer player, a search's copy).
+    MatchRecorder* recorder;
 };
 
 // Zeroes the end and sets what must hold before the program entry: the

@@ -60,6 +60,7 @@ void prepareSearchEnd(End& search, const End& from) {
     search.order.pendingCount = 0;
     search.order.resume = ResumeState{};
     search.transcript = nullptr;
+    search.recorder = nullptr;
 }
 
 void copySearchEnd(End& search, const End& from) {

@@ -2,6 +2,7 @@
 #include "rules/setup.h"
 
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
 
 #include "app/random.h"
@@ -268,6 +269,19 @@ void startNewGame(End& e) {
         g.retreatPending[s] = 0;
         g.discardedChoice[s] = -1;
     }
+    // Nothing of the match before but the score carries into this one: the
+    // fight fields and both turn-start snapshots start empty, as in the
+    // program's first match. A match is then rebuilt exactly from its seed,
+    // its sides and the score (a record's replay does that), and the digests
+    // of its first checkpoints do not depend on how the last match ended.
+    g.side1Fighter = -1;
+    g.side0Fighter = -1;
+    g.attacker = -1;
+    g.defender = -1;
+    g.combatRegion = -1;
+    g.piece7Ready = 1;
+    g.undoAllowed = 0;
+    std::memset(static_cast<void*>(e.snapshots), 0, sizeof e.snapshots);
     clearSelection(e);
     buildBoard(e);
     placeAtHome(e);

@@ -2,7 +2,7 @@
 set(REAL_DIR ${CMAKE_SOURCE_DIR}/tests/real)
 foreach(name usage no_display truncated_data oversized_data escape two_programs
     net_stall connect_wait crossing plain_peer_match bots computer_window play_computer
-    waiting_screen fit)
+    waiting_screen fit replay)
   add_test(NAME real_${name} COMMAND bash ${REAL_DIR}/${name}_test.sh)
   set_tests_properties(real_${name} PROPERTIES
     ENVIRONMENT "WB_BUILD_DIR=${CMAKE_BINARY_DIR}"

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Builds the dispatcher fuzzer with libFuzzer and the sanitizers, then runs it
 # (60 s; 600 s with WB_LONG_TESTS=1). Usage: run_dispatch_fuzz.sh <source dir> <work dir>
+# With WB_FUZZ_TARGET=record it builds and runs the match-record fuzzer
+# instead (tests/fuzz/record_fuzz.cpp, seeded with a recorded match; 30 s,
+# 300 s with WB_LONG_TESTS=1), on the same compiled sources.
 set -euo pipefail
 src=$(cd "$1" && pwd)
 work=$2
@@ -20,7 +23,7 @@ flags=(-std=c++20 -g -O1 -fno-omit-frame-pointer -fsanitize=address,undefined
 
 # The core sources: everything without SDL, OpenGL or sockets, and no program entry.
 sources=()
-for dir in app data objects rules net render ai; do
+for dir in app data objects rules net render ai record; do
   for f in "$src/src/$dir"/*.cpp; do
     [ -e "$f" ] || continue
     case "$f" in
@@ -50,6 +53,27 @@ for f in "${sources[@]}"; do
   fi
 done
 for p in "${pids[@]}"; do wait "$p"; done
+
+if [ "${WB_FUZZ_TARGET:-dispatch}" = record ]; then
+  "$cxx" "${flags[@]}" -fsanitize=fuzzer -DWB_DATA_FILE="\"$src/assets/saga.dat\"" \
+    "$src/tests/fuzz/record_fuzz.cpp" "${objects[@]}" -o "$work/record_fuzz"
+  mkdir -p "$work/record_corpus"
+  cp "$src/tests/fuzz/record_seed.txt" "$work/record_corpus/seed_match"
+  # The same match cut short, and with its opponent's lines withheld for good.
+  head -c 700 "$src/tests/fuzz/record_seed.txt" > "$work/record_corpus/seed_cut"
+  grep -v '^[rk] ' "$src/tests/fuzz/record_seed.txt" > "$work/record_corpus/seed_withheld"
+  seconds=30
+  if [ "${WB_LONG_TESTS:-0}" = 1 ]; then seconds=300; fi
+  cd "$work"
+  if ! ./record_fuzz -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -max_len=16384 \
+       -dict="$src/tests/fuzz/record.dict" -print_final_stats=1 record_corpus > /dev/null 2> record_fuzz.log; then
+    tail -n 60 record_fuzz.log
+    echo "record fuzz: failure; the input is in $work (crash-*, leak-*, timeout-*)"
+    exit 1
+  fi
+  tail -n 12 record_fuzz.log
+  exit 0
+fi
 
 "$cxx" "${flags[@]}" -fsanitize=fuzzer -DWB_DATA_FILE="\"$src/assets/saga.dat\"" \
   "$src/tests/fuzz/dispatch_fuzz.cpp" "${objects[@]}" -o "$work/dispatch_fuzz"

@@ -1,0 +1,74 @@
+// The text format of a match record: its header, its line keywords, names made safe for one line.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// A record is a text file of lines, each ended by '\n':
+//   warboard-match-record 1          format and version
+//   server <name>                    the player at the server end (escaped)
+//   client <name>                    the player at the client end (escaped)
+//   this server|client               the end that wrote the record
+//   side <0|1>                       the side that end played
+//   seed <n>                         the match seed
+//   started <YYYY-MM-DD HH:MM:SS>    local time of the match's start
+//   score <w0> <w1> <l0> <l1>        the writer's matches won and lost as side 0 and 1 before it
+//   turns <n>                        checkpoints of the connection before the match
+//   actions                          end of the header
+// then, in the match's order:
+//   a <index> <server|client> <line> an action (the catalogue line)
+//   a <index> <server|client> withheld   an opponent's action while its ships are hidden
+//   d <turn> <16 hex digits>         the digest at a checkpoint
+//   d <turn> -                       its place only (a match reopened by an undo
+//                                    after the key was written)
+//   end <winner> <rule> <word>       the match is over (rule: MatchEndRule)
+//   r <index> <line>                 a withheld action, shown once the match is over
+//   k <16 hex digits>                the digests' key, written with the first end
+//   hidden                           the end left an opponent's card face down:
+//                                    its withheld lines stay withheld for good
+constexpr char kRecordMagic[] = "warboard-match-record";
+constexpr int kRecordVersion = 1;
+
+constexpr int kMaxRecordActions = 32768;    // actions of one match a record holds
+constexpr int kMaxRecordDigests = kMaxRecordActions;
+constexpr int kMaxRecordEnds = 16;          // an undo granted after an end can reopen a match
+constexpr int kRecordNameChars = 64;        // bytes of a player's name kept
+constexpr int kRecordNameSize = kRecordNameChars + 1;
+constexpr int kRecordEscapedNameSize = 4 * kRecordNameChars + 1;
+constexpr int kRecordTimeSize = 20;         // "YYYY-MM-DD HH:MM:SS"
+constexpr int kRecordLineSize = 320;        // the longest line a reader takes
+constexpr int kRecordMaxTurns = 1000000000;
+
+enum RecordScore : int32_t { kScoreWonAs0 = 0, kScoreWonAs1 = 1, kScoreLostAs0 = 2, kScoreLostAs1 = 3 };
+
+struct RecordHeader {
+    char serverName[kRecordNameSize];
+    char clientName[kRecordNameSize];
+    bool thisIsServer;
+    int32_t side;             // the side the writing end played
+    int32_t seed;             // the match seed
+    char started[kRecordTimeSize];
+    int32_t score[4];         // RecordScore order
+    int32_t turnsBefore;      // the first checkpoint of the match is turnsBefore + 1
+};
+
+// Writes the name with every byte outside '!'..'~' and the blank, and every
+// backslash, as "\xHH" (a backslash as "\\"), so a name can never break a
+// line. At most kRecordNameChars bytes of the name are taken.
+void escapeRecordName(const char* name, char* out, int size);
+// The reverse; false on a malformed escape or a name longer than kRecordNameChars.
+bool unescapeRecordName(const char* text, char* out, int size);
+
+// The name reduced to letters, digits, '-' and '_' (others become '_'), at
+// most 32 characters, "opponent" when nothing is left: safe in a file name.
+void fileSafeName(const char* name, char* out, int size);
+
+// The word of a MatchEndRule ("four-in-home", ... "conceded"), null when out of range.
+const char* recordRuleWord(int rule);
+
+// The header lines, each ended by '\n', into out. Returns the length, or -1
+// when it does not fit.
+int formatRecordHeader(const RecordHeader& h, char* out, int size);
+
+// 16 lower-case hex digits exactly; false otherwise.
+bool parseRecordHex(const char* text, uint64_t& value);

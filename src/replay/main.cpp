@@ -1,0 +1,270 @@
+// warboard-replay: a match record played back in the game window, with the real rules and drawing.
+//
+//   warboard-replay <record file>
+//
+// The record is read and checked before any window opens: a file that is no
+// record prints one line and ends with status 3. Then the window shows the
+// match from the side of the end that wrote it, one action at a time:
+// Space pauses and goes on, Right steps one action, Left one back (by
+// playing from the start again), Home goes to the start, End to the last
+// action, 1 to 4 choose the speed, Escape closes. Every digest of the record
+// is compared on the way; where the replay parts from the record, or the
+// record itself is damaged or holds withheld lines, the replay stops there
+// and says why, on the console and on standard output.
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/clock.h"
+#include "app/console.h"
+#include "app/display_sdl.h"
+#include "data/data_file.h"
+#include "record/record_replay.h"
+#include "render/picking.h"
+#include "render/pictures_gl.h"
+#include "render/scene_gl.h"
+#include "render/text_gl.h"
+#include "rules/phases.h"
+#include "rules/setup.h"
+
+namespace {
+
+// Exit statuses: 0 closed by the user; 255 (-1) no file named; 3 the file
+// cannot be read or is no record; -2 to -6 and 2 as the game's start-up.
+constexpr int kExitNoRecord = 3;
+constexpr uint32_t kIdleRestMs = 8;
+// Milliseconds between two actions at speeds 1 to 4.
+constexpr uint32_t kStepMs[5] = {0, 2000, 1000, 400, 100};
+constexpr int kDefaultSpeed = 2;
+
+RecordedMatch gRecord;
+GameText gTexts;
+Board gData;
+End gEnd;
+ReplayProgress gProgress;
+const char* gPath = "";
+
+struct Player {
+    bool playing;
+    int speed;
+    uint32_t nextAt;
+    bool told;       // the stop of the current run has been told
+};
+Player gPlayer;
+
+void shutdownLibraries() {
+    TTF_Quit();
+    SDL_Quit();
+}
+
+void hookRedraw(void*) { requestRedraw(); }
+void hookCursor(void*, int cursor) { setCursor(cursor); }
+
+bool displayAvailable() {
+    const char* display = std::getenv("DISPLAY");
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (driver && driver[0] != '\0') return true;
+    if (!display || display[0] == '\0') return false;
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    return true;
+}
+
+// One line on standard output and the same in the window's console.
+void tell(const char* text) {
+    std::printf("Replay: %s\n", text);
+    std::fflush(stdout);
+    char line[kLogLineSize];
+    std::snprintf(line, sizeof line, "%s", text);
+    const bool quiet = gEnd.quietLog;
+    gEnd.quietLog = false;
+    addLogLine(gEnd.console, line, kLogSystem);
+    gEnd.quietLog = quiet;
+}
+
+void tellStop() {
+    if (gPlayer.told || !gProgress.stopped) return;
+    gPlayer.told = true;
+    tell(gProgress.message);
+    if (gRecord.haveKey) {
+        char line[160];
+        std::snprintf(line, sizeof line, "%d of %d digests checked", gProgress.digestsChecked, gRecord.digestCount);
+        tell(line);
+    }
+    gPlayer.playing = false;
+}
+
+bool stepOnce(bool redraw = true) {
+    const bool applied = replayStep(gEnd, gRecord, gProgress);
+    if (!applied) tellStop();
+    if (redraw) requestRedraw();
+    return applied;
+}
+
+// Plays the record again from its start up to `count` actions (at least the
+// start itself), at once, and lets the picture rest there.
+void replayTo(int count) {
+    if (count < 1) count = 1;
+    replayBegin(gEnd, gRecord, gData, gProgress);
+    gEnd.console.panelLines.current = 4;
+    gEnd.console.panelLines.target = 4;
+    gPlayer.told = false;
+    char line[kLogLineSize];
+    std::snprintf(line, sizeof line, "%.40s against %.40s, seen by the %s", gRecord.header.serverName,
+                  gRecord.header.clientName, gRecord.header.thisIsServer ? "server" : "client");
+    // A name may hold any byte: the console shows the printable ones.
+    for (char* c = line; *c; ++c)
+        if (static_cast<unsigned char>(*c) < ' ' || static_cast<unsigned char>(*c) > '~') *c = '?';
+    addLogLine(gEnd.console, line, kLogSystem);
+    if (!gRecord.haveKey) addLogLine(gEnd.console, "No key in the record: its digests cannot be checked", kLogSystem);
+    while (gProgress.applied < count && stepOnce(false)) {
+    }
+    settleAllTracks(gEnd.game);
+    requestRedraw();
+}
+
+void handleKey(const SDL_keysym& key) {
+    const uint32_t now = SDL_GetTicks();
+    switch (key.sym) {
+        case SDLK_ESCAPE:
+            std::exit(0);
+        case SDLK_SPACE:
+            gPlayer.playing = !gPlayer.playing && !gProgress.stopped;
+            gPlayer.nextAt = now;
+            break;
+        case SDLK_RIGHT:
+            gPlayer.playing = false;
+            stepOnce();
+            break;
+        case SDLK_LEFT:
+            gPlayer.playing = false;
+            replayTo(gProgress.applied - 1);
+            break;
+        case SDLK_HOME:
+            gPlayer.playing = false;
+            replayTo(1);
+            break;
+        case SDLK_END:
+            gPlayer.playing = false;
+            replayTo(kMaxRecordActions);
+            break;
+        default:
+            if (key.sym >= SDLK_1 && key.sym <= SDLK_4) {
+                gPlayer.speed = key.sym - SDLK_0;
+                gPlayer.nextAt = now + kStepMs[gPlayer.speed];
+            }
+            break;
+    }
+    requestRedraw();
+}
+
+void handleEvent(const SDL_Event& ev) {
+    switch (ev.type) {
+        case SDL_KEYDOWN: {
+            const bool ctrlAlt = (ev.key.keysym.mod & (KMOD_CTRL | KMOD_ALT)) != 0;
+            if (ev.key.keysym.sym == SDLK_F4 && ctrlAlt) std::exit(0);
+            handleKey(ev.key.keysym);
+            break;
+        }
+        case SDL_MOUSEMOTION:
+            if (updateHover(gEnd, ev.motion.x, ev.motion.y)) requestRedraw();
+            break;
+        case SDL_QUIT:
+            std::exit(0);
+        case SDL_VIDEORESIZE:
+            resizeWindow(ev.resize.w, ev.resize.h);
+            break;
+        case SDL_VIDEOEXPOSE:
+            drawFrame(gEnd);
+            SDL_GL_SwapBuffers();
+            break;
+        default:
+            break;
+    }
+}
+
+[[noreturn]] void replayLoop() {
+    SDL_Event ev;
+    for (;;) {
+        if (SDL_PollEvent(&ev)) {
+            handleEvent(ev);
+            continue;
+        }
+        const uint32_t now = SDL_GetTicks();
+        clockUpdate(now);
+        bool busy = false;
+        if (gPlayer.playing && static_cast<int32_t>(now - gPlayer.nextAt) >= 0) {
+            stepOnce();
+            gPlayer.nextAt = now + kStepMs[gPlayer.speed];
+            busy = true;
+        }
+        const bool redraw = panelMoving(gEnd.console) || isAnimating(gEnd.game);
+        if (redraw) requestRedraw();
+        if (!redraw && !busy) SDL_Delay(kIdleRestMs);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::atexit(shutdownLibraries);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    if (argc != 2 || argv[1][0] == '\0') {
+        std::printf("Usage: %s <match record file>\n", argc > 0 ? argv[0] : "warboard-replay");
+        std::exit(-1);
+    }
+    gPath = argv[1];
+    char why[160];
+    if (!readRecordFile(gPath, gRecord, why, sizeof why)) {
+        std::printf("%s: %s\n", gPath, why);
+        std::exit(kExitNoRecord);
+    }
+    if (!displayAvailable()) {
+        std::printf("SDLInit: no display (set DISPLAY to run the replay in a window)\n");
+        std::exit(-2);
+    }
+    if (SDL_Init(SDL_INIT_VIDEO) == -1) {
+        std::printf("SDLInit: %s\n", SDL_GetError());
+        std::exit(-2);
+    }
+    if (TTF_Init() == -1) {
+        std::printf("TTF_Init: %s\n", SDL_GetError());
+        std::exit(-3);
+    }
+    if (!loadFonts()) {
+        std::printf("Could not load fonts\n");
+        std::exit(-4);
+    }
+    SDL_WM_SetCaption("Warboard", "Warboard");
+    loadPictures();
+    SDL_EnableUNICODE(1);
+    SDL_EnableKeyRepeat(500, 30);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    displayInit(false);
+    display.fullScreen = !display.fullScreen;
+    toggleDisplayMode();
+
+    constructBoard(gData);
+    const int loaded = loadDataFile("saga.dat", gData, gTexts);
+    if (loaded != 0) std::exit(loaded);
+
+    endInit(gEnd, gRecord.header.thisIsServer);
+    gEnd.hooks.user = &gEnd;
+    gEnd.hooks.requestRedraw = hookRedraw;
+    gEnd.hooks.setCursor = hookCursor;
+    gEnd.texts = &gTexts;
+    setCursor(kCursorWaiting);
+    setProjection(display.windowWidth, display.windowHeight);
+    clockUpdate(SDL_GetTicks());
+    std::printf("Replay of %s: %d actions, %d digests%s\n", gPath, gRecord.actionCount, gRecord.digestCount,
+                gRecord.stopLine ? " (the record is damaged)" : "");
+    replayTo(1);
+    gEnd.console.panelLines.current = -4;
+    startPanelAnimation(gEnd.console, 4, 600);
+    gPlayer.playing = true;
+    gPlayer.speed = kDefaultSpeed;
+    gPlayer.nextAt = SDL_GetTicks() + kStepMs[kDefaultSpeed];
+    replayLoop();
+}
