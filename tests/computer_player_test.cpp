@@ -194,6 +194,9 @@ TEST(ComputerPlayer, LevelOneSearchesItsOwnIterationsAndAGivenBudgetReplacesThem
         s.level = level;
         s.iterations = iterations;
         s.timeMs = timeMs;
+        // Timed on its own processor time, so that a machine busy with
+        // other work still gives the search the whole of its time.
+        s.processorTime = true;
         playerInit(p, s, *blank);
         Action a;
         decide(p, obs, a);

@@ -9,6 +9,7 @@
 #include "app/clock.h"
 #include "app/connection_screen_sdl.h"
 #include "app/display_sdl.h"
+#include "app/window_start_sdl.h"
 #include "app/main_loop_sdl.h"
 #include "app/options.h"
 #include "app/program_sdl.h"
@@ -41,56 +42,16 @@ void finishOrder() { orderFinish(programEnd()); }
 // "exit"), a peer that could wait for a return is told that none comes.
 void leaveOnPurpose() { announceQuit(); }
 
-void shutdownLibraries() {
-    TTF_Quit();
-    SDL_Quit();
-}
-
-// SDL 1.2 falls back to a text-terminal driver when there is no display,
-// or when the X server named by DISPLAY cannot be opened, and floods the
-// terminal. Refuse to start without a display, and unless the user chose a
-// driver, allow only X11, so that an unusable display fails cleanly in
-// SDL_Init.
-bool displayAvailable() {
-    const char* display = std::getenv("DISPLAY");
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    if (driver && driver[0] != '\0') return true;
-    if (!display || display[0] == '\0') return false;
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::atexit(shutdownLibraries);
     // One diagnostic per line, visible at once even when the output is a file
     // or a pipe: both ends' logs are compared line by line.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     if (!parseOptions(gSettings, argc, argv)) std::exit(-1);
     std::memcpy(playerNames, gSettings.playerNames, sizeof playerNames);
 
-    if (!displayAvailable()) {
-        std::printf("SDLInit: no display (set DISPLAY to run the game in a window)\n");
-        std::exit(-2);
-    }
-    if (SDL_Init(SDL_INIT_VIDEO) == -1) {
-        std::printf("SDLInit: %s\n", SDL_GetError());
-        std::exit(-2);
-    }
-    if (TTF_Init() == -1) {
-        std::printf("TTF_Init: %s\n", SDL_GetError());
-        std::exit(-3);
-    }
-    if (!loadFonts()) {
-        std::printf("Could not load fonts\n");
-        std::exit(-4);
-    }
-    SDL_WM_SetCaption("Warboard", "Warboard");
-    loadPictures();
-    SDL_EnableUNICODE(1);
-    SDL_EnableKeyRepeat(500, 30);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    startWindowLibraries("game");
 
     displayInit(gSettings.fullScreen);
     display.fullScreen = !display.fullScreen;

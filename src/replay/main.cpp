@@ -21,11 +21,13 @@
 #include "app/clock.h"
 #include "app/console.h"
 #include "app/display_sdl.h"
+#include "app/window_start_sdl.h"
 #include "data/data_file.h"
 #include "record/record_replay.h"
 #include "render/picking.h"
 #include "render/pictures_gl.h"
 #include "render/scene_gl.h"
+#include "render/status_rows.h"
 #include "render/text_gl.h"
 #include "rules/phases.h"
 #include "rules/setup.h"
@@ -55,22 +57,10 @@ struct Player {
 };
 Player gPlayer;
 
-void shutdownLibraries() {
-    TTF_Quit();
-    SDL_Quit();
-}
 
 void hookRedraw(void*) { requestRedraw(); }
 void hookCursor(void*, int cursor) { setCursor(cursor); }
 
-bool displayAvailable() {
-    const char* display = std::getenv("DISPLAY");
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    if (driver && driver[0] != '\0') return true;
-    if (!display || display[0] == '\0') return false;
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    return true;
-}
 
 // One line on standard output and the same in the window's console.
 void tell(const char* text) {
@@ -209,7 +199,6 @@ void handleEvent(const SDL_Event& ev) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::atexit(shutdownLibraries);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     if (argc != 2 || argv[1][0] == '\0') {
         std::printf("Usage: %s <match record file>\n", argc > 0 ? argv[0] : "warboard-replay");
@@ -221,27 +210,7 @@ int main(int argc, char** argv) {
         std::printf("%s: %s\n", gPath, why);
         std::exit(kExitNoRecord);
     }
-    if (!displayAvailable()) {
-        std::printf("SDLInit: no display (set DISPLAY to run the replay in a window)\n");
-        std::exit(-2);
-    }
-    if (SDL_Init(SDL_INIT_VIDEO) == -1) {
-        std::printf("SDLInit: %s\n", SDL_GetError());
-        std::exit(-2);
-    }
-    if (TTF_Init() == -1) {
-        std::printf("TTF_Init: %s\n", SDL_GetError());
-        std::exit(-3);
-    }
-    if (!loadFonts()) {
-        std::printf("Could not load fonts\n");
-        std::exit(-4);
-    }
-    SDL_WM_SetCaption("Warboard", "Warboard");
-    loadPictures();
-    SDL_EnableUNICODE(1);
-    SDL_EnableKeyRepeat(500, 30);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    startWindowLibraries("replay");
     displayInit(false);
     display.fullScreen = !display.fullScreen;
     toggleDisplayMode();
@@ -249,6 +218,9 @@ int main(int argc, char** argv) {
     constructBoard(gData);
     const int loaded = loadDataFile("saga.dat", gData, gTexts);
     if (loaded != 0) std::exit(loaded);
+    // The status line is as high as its tallest text needs, as in the game,
+    // so the board is fitted to the same place.
+    setStatusTexts(&gTexts, [](void*, const char* text, int font) { return measureText(text, font); }, nullptr);
 
     endInit(gEnd, gRecord.header.thisIsServer);
     gEnd.hooks.user = &gEnd;
