@@ -14,7 +14,16 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# A failure names its cause and shows the last lines each program printed.
+fail() {
+  echo "FAIL: $*" >&2
+  for d in "${TMPDIRS[@]}"; do
+    for f in "$d"/out*.txt; do
+      [ -f "$f" ] && { echo "--- last lines of $f" >&2; tail -n "${FAIL_TAIL:-12}" "$f" >&2; }
+    done
+  done
+  exit 1
+}
 
 # A fresh copy of build/run in a temporary folder, named in RUN.
 make_run_dir() {
