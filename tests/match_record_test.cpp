@@ -240,15 +240,53 @@ TEST(MatchRecordFormat, EveryActionLetterAndNameRoundTrips) {
     EXPECT_TRUE(m->haveKey);
     // The escaped name stays on its one line.
     const std::string header = headerText(h);
-    EXPECT_EQ(10, std::count(header.begin(), header.end(), '\n'));
+    EXPECT_EQ(11, std::count(header.begin(), header.end(), '\n'));
+}
+
+// The link line tells a program started again from the record where its
+// opponent is; version 1 records, which have none, are still read.
+TEST(MatchRecordFormat, TheLinkRoundTripsAndOlderRecordsHaveNone) {
+    RecordHeader h = sampleHeader();
+    h.thisIsServer = false;
+    const char* hosts[] = {"127.0.0.1", "game host.example\\x", "", "::1"};
+    for (const char* host : hosts) {
+        std::snprintf(h.host, sizeof h.host, "%s", host);
+        h.port = 65535;
+        const std::string text = headerText(h);
+        auto m = freshMatch();
+        char why[160];
+        ASSERT_TRUE(readRecord(text.data(), text.size(), *m, why, sizeof why)) << why << "\n" << text;
+        EXPECT_STREQ(host, m->header.host);
+        EXPECT_EQ(65535, m->header.port);
+        EXPECT_FALSE(m->header.thisIsServer);
+    }
+    // Version 1: the same header without its link line.
+    std::string old = headerText(sampleHeader());
+    old.replace(old.find(" 2\n"), 3, " 1\n");
+    old.erase(old.find("link "), old.find("side ") - old.find("link "));
+    old += actionLine(0, true, makeAction('G', 0, 517));
+    auto m = freshMatch();
+    char why[160];
+    ASSERT_TRUE(readRecord(old.data(), old.size(), *m, why, sizeof why)) << why << "\n" << old;
+    EXPECT_EQ(0, m->header.port);
+    EXPECT_STREQ("", m->header.host);
+    EXPECT_EQ(517, m->header.seed);
+    EXPECT_EQ(1, m->actionCount);
+    // A version 2 header without it, or with a port out of range, is no record.
+    for (const char* bad : {"link 127.0.0.1 65536\n", "link 127.0.0.1\n", "link  5\n", ""}) {
+        std::string text = headerText(sampleHeader());
+        const size_t at = text.find("link ");
+        text.replace(at, text.find("side ") - at, bad);
+        EXPECT_FALSE(readRecord(text.data(), text.size(), *m, why, sizeof why)) << bad;
+    }
 }
 
 TEST(MatchRecordFormat, ForeignFilesAndOtherVersionsAreNoRecords) {
     auto m = freshMatch();
     char why[160];
-    const std::string version2 = "warboard-match-record 2\nserver a\n";
-    EXPECT_FALSE(readRecord(version2.data(), version2.size(), *m, why, sizeof why));
-    EXPECT_NE(nullptr, std::strstr(why, "version 2")) << why;
+    const std::string version3 = "warboard-match-record 3\nserver a\n";
+    EXPECT_FALSE(readRecord(version3.data(), version3.size(), *m, why, sizeof why));
+    EXPECT_NE(nullptr, std::strstr(why, "version 3")) << why;
     for (const std::string& text : {std::string(), std::string("hello\n"), std::string("\x7f" "ELF\x02\x01", 6),
                                     std::string("warboard-match-record\n"), std::string("warboard-match-record 1"),
                                     std::string("warboard-match-record 1\nserver a\nclient b\nthis nobody\n")}) {
@@ -286,7 +324,7 @@ TEST(MatchRecordFormat, GarbageStopsTheReadingAtItsLine) {
         const std::string text = head + line + actionLine(2, true, makeAction('R', 4));
         ASSERT_TRUE(readRecord(text.data(), text.size(), *m, why, sizeof why)) << why;
         EXPECT_EQ(2, m->actionCount) << line;
-        EXPECT_EQ(13, m->stopLine) << line;
+        EXPECT_EQ(14, m->stopLine) << line;
         EXPECT_STREQ(reason.c_str(), m->stopReason) << line;
     }
     // The start must agree with the header.

@@ -1010,3 +1010,36 @@ TEST(Transport, ASendThatFailsAfterTheLeaveLineIsALeave) {
     EXPECT_TRUE(server.link.peerQuit);
     EXPECT_PRED2(contains, out, "OPPONENT DISCONNETTED!\n");
 }
+
+// A drop that a send finds is told to the handler at the next receive, never
+// from inside the send: the send may come from the middle of an action, and
+// the handler takes the match back to what the peer fixed. Until then sends
+// fail quietly, as lines lost in flight.
+TEST(Transport, ADropFoundByASendIsToldAtTheNextReceive) {
+    TestLink server("Server", "");
+    CaptureStdout();
+    int fd = joinAnnouncingClient(server, "+wb:order,digest,resume");
+    server.link.resumable = true;
+    linger hard{1, 0};
+    setsockopt(fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+    close(fd);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    bool failed = false;
+    for (int i = 0; i < 50 && !failed; ++i) {
+        failed = !sendLine(server.link, "#o 0 M 1 2 3");
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(failed) << "the reset connection never failed a send";
+    EXPECT_EQ(server.gone, 0) << "the handler ran inside the send";
+    EXPECT_TRUE(server.link.dropped);
+    EXPECT_FALSE(peerConnected(server.link));
+    EXPECT_FALSE(sendLine(server.link, "#d 1 0000000000000000"));
+    EXPECT_EQ(server.gone, 0);
+    char line[kMessageLineSize];
+    EXPECT_FALSE(receiveLine(server.link, line, sizeof line));
+    EXPECT_EQ(server.gone, 1) << "the next receive tells the drop";
+    EXPECT_FALSE(receiveLine(server.link, line, sizeof line));
+    EXPECT_EQ(server.gone, 1) << "told once";
+    std::string out = GetCapturedStdout();
+    EXPECT_FALSE(contains(out, "OPPONENT DISCONNETTED!\n")) << out;
+}

@@ -74,7 +74,13 @@ bool leaveLineWaiting(PeerLink& link) {
     return false;
 }
 
-void peerGone(PeerLink& link, bool lost, bool quit = false) {
+// A drop found by a send is told to the handler at the next receive, not at
+// once: the send may come from the middle of an action (a line it sends, a
+// digest, a confirmation), and the handler takes the match back to what the
+// peer fixed, which must not happen while the action is half applied. Until
+// then the end goes on as if the line were lost in flight, which a resume
+// already mends.
+void peerGone(PeerLink& link, bool lost, bool quit = false, bool fromSend = false) {
     if (link.resumable && !quit && tcpIsOpen(link.stream) && leaveLineWaiting(link)) {
         quit = true;
         lost = false;
@@ -89,6 +95,10 @@ void peerGone(PeerLink& link, bool lost, bool quit = false) {
     link.accepted = false;
     link.greetingPending = false;
     link.connectStatus = kConnectIdle;
+    if (link.peerGone && link.dropped && fromSend) {
+        link.goneUntold = true;
+        return;
+    }
     if (link.peerGone) {
         link.peerGone(link.peerGoneUser);
         return;
@@ -389,7 +399,7 @@ bool sendLine(PeerLink& link, const char* text) {
     if (!peerConnected(link)) return false;
     NetError err;
     if (!tcpWriteLine(link.stream, text ? text : "", link.lineWaitMs, err)) {
-        peerGone(link, true);
+        peerGone(link, true, false, true);
         return false;
     }
     return true;
@@ -398,6 +408,11 @@ bool sendLine(PeerLink& link, const char* text) {
 bool receiveLine(PeerLink& link, char* buffer, int size) {
     if (!buffer || size <= 0) return false;
     buffer[0] = '\0';
+    if (link.goneUntold) {
+        link.goneUntold = false;
+        if (link.peerGone) link.peerGone(link.peerGoneUser);
+        return false;
+    }
     if (!peerConnected(link)) return false;
     NetError err;
     int length = 0;

@@ -77,6 +77,7 @@ struct PeerLink {
     bool resumable = false;
     bool dropped = false;           // the last loss was such a drop
     bool peerQuit = false;          // the peer said it leaves ("#q")
+    bool goneUntold = false;        // a drop found by a send, for the handler at the next receive
     // Client: the address and port of the attempt, dialled again after a drop.
     char address[kPlayerNameSize] = {};
     int dialPort = 0;

@@ -126,6 +126,8 @@ void openRecord(MatchRecorder& r, End& e) {
     std::snprintf(h.serverName, sizeof h.serverName, "%s", r.serverName ? r.serverName : "");
     std::snprintf(h.clientName, sizeof h.clientName, "%s", r.clientName ? r.clientName : "");
     h.thisIsServer = e.isServer;
+    std::snprintf(h.host, sizeof h.host, "%s", r.host);
+    h.port = r.port;
     h.side = e.localSide;
     h.seed = e.game.matchSeed;
     h.score[kScoreWonAs0] = e.game.gamesWon[0];
@@ -195,6 +197,13 @@ void recorderInit(MatchRecorder& r, const char* folder, const char* serverName, 
     r.serverName = serverName;
     r.clientName = clientName;
     r.enabled = true;
+}
+
+void recorderSetLink(MatchRecorder& r, const char* host, int port) {
+    // An address longer than a record keeps is better left out than cut.
+    const bool fits = host && std::strlen(host) <= static_cast<size_t>(kRecordNameChars);
+    std::snprintf(r.host, sizeof r.host, "%s", fits ? host : "");
+    r.port = port >= 0 && port <= 65535 ? port : 0;
 }
 
 void recorderClose(MatchRecorder& r) { closeFile(r); }

@@ -40,6 +40,8 @@ struct MatchRecorder {
     char folder[256];
     const char* serverName;        // the names as the program holds them (after the greeting)
     const char* clientName;
+    char host[kRecordNameSize];    // the server's address as the client dialled it ("" on the server)
+    int32_t port;                  // the port listened on or dialled
     int64_t fixedTime;             // seconds since the epoch for the start time; 0: the clock
     bool enabled;
     bool warned;                   // the one note about a folder or file that cannot be written
@@ -68,6 +70,11 @@ struct MatchRecorder {
 // Records go into `folder` (created when missing) under names made of the
 // start time and the opponent's name. The names are read when a match starts.
 void recorderInit(MatchRecorder& r, const char* folder, const char* serverName, const char* clientName);
+// The link the records name, so a program started again from one knows
+// where to find its opponent: the server's address as the client dialled it
+// (null or "" on the server; one longer than a record keeps is left out)
+// and the port.
+void recorderSetLink(MatchRecorder& r, const char* host, int port);
 // Closes the file of a match still open (the program ends).
 void recorderClose(MatchRecorder& r);
 

@@ -93,11 +93,14 @@ int formatRecordHeader(const RecordHeader& h, char* out, int size) {
     char client[kRecordEscapedNameSize];
     escapeRecordName(h.serverName, server, sizeof server);
     escapeRecordName(h.clientName, client, sizeof client);
+    char host[kRecordEscapedNameSize];
+    escapeRecordName(h.host, host, sizeof host);
+    if (!host[0]) std::snprintf(host, sizeof host, "-");
     const int n = std::snprintf(out, static_cast<size_t>(size),
-                                "%s %d\nserver %s\nclient %s\nthis %s\nside %d\nseed %d\nstarted %s\n"
+                                "%s %d\nserver %s\nclient %s\nthis %s\nlink %s %d\nside %d\nseed %d\nstarted %s\n"
                                 "score %d %d %d %d\nturns %d\nactions\n",
                                 kRecordMagic, kRecordVersion, server, client, h.thisIsServer ? "server" : "client",
-                                h.side, h.seed, h.started, h.score[0], h.score[1], h.score[2], h.score[3],
+                                host, h.port, h.side, h.seed, h.started, h.score[0], h.score[1], h.score[2], h.score[3],
                                 h.turnsBefore);
     return n < 0 || n >= size ? -1 : n;
 }

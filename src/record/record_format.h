@@ -5,10 +5,13 @@
 #include <cstdint>
 
 // A record is a text file of lines, each ended by '\n':
-//   warboard-match-record 1          format and version
+//   warboard-match-record 2          format and version
 //   server <name>                    the player at the server end (escaped)
 //   client <name>                    the player at the client end (escaped)
 //   this server|client               the end that wrote the record
+//   link <host> <port>               the server's address as the client dialled it
+//                                    (escaped; "-" on the server or when unknown)
+//                                    and the port; not in version 1
 //   side <0|1>                       the side that end played
 //   seed <n>                         the match seed
 //   started <YYYY-MM-DD HH:MM:SS>    local time of the match's start
@@ -27,7 +30,8 @@
 //   hidden                           the end left an opponent's card face down:
 //                                    its withheld lines stay withheld for good
 constexpr char kRecordMagic[] = "warboard-match-record";
-constexpr int kRecordVersion = 1;
+constexpr int kRecordVersion = 2;
+constexpr int kRecordOldestVersion = 1;     // version 1: no link line
 
 constexpr int kMaxRecordActions = 32768;    // actions of one match a record holds
 constexpr int kMaxRecordDigests = kMaxRecordActions;
@@ -45,6 +49,8 @@ struct RecordHeader {
     char serverName[kRecordNameSize];
     char clientName[kRecordNameSize];
     bool thisIsServer;
+    char host[kRecordNameSize];   // the server's address as dialled ("" on the server or when unknown)
+    int32_t port;                 // the port listened on or dialled (0: unknown, version 1)
     int32_t side;             // the side the writing end played
     int32_t seed;             // the match seed
     char started[kRecordTimeSize];

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr int kHeaderLines = 10;
-
 // One line of the text, without its end, cut at kRecordLineSize.
 struct LineCursor {
     const char* text;
@@ -68,15 +66,49 @@ void say(char* why, int size, const char* text) {
     if (why && size > 0) std::snprintf(why, static_cast<size_t>(size), "%s", text);
 }
 
+// The header's fields after its first line, in their order.
+enum HeaderField : int {
+    kFieldServer,
+    kFieldClient,
+    kFieldThis,
+    kFieldLink,
+    kFieldSide,
+    kFieldSeed,
+    kFieldStarted,
+    kFieldScore,
+    kFieldTurns,
+    kFieldActions,
+    kFieldCount
+};
+const char* const kFieldKeys[kFieldCount] = {"server", "client",  "this",  "link",  "side",
+                                             "seed",   "started", "score", "turns", nullptr};
+
+// "<host> <port>": the host escaped as a name ("-" for none), the port 0 to 65535.
+bool readLink(const char* rest, RecordHeader& h) {
+    if (!rest) return false;
+    const char* blank = std::strrchr(rest, ' ');
+    if (!blank || blank == rest) return false;
+    char host[kRecordEscapedNameSize];
+    const size_t length = static_cast<size_t>(blank - rest);
+    if (length >= sizeof host) return false;
+    std::memcpy(host, rest, length);
+    host[length] = '\0';
+    if (std::strcmp(host, "-") == 0) h.host[0] = '\0';
+    else if (!unescapeRecordName(host, h.host, sizeof h.host)) return false;
+    return wholeNumber(blank + 1, 65535, h.port);
+}
+
 bool readHeader(LineCursor& c, RecordHeader& h, char* why, int whySize) {
     char line[kRecordLineSize];
     char message[160];
     std::memset(&h, 0, sizeof h);
-    static const char* const keys[kHeaderLines] = {nullptr, "server", "client", "this",  "side",
-                                                   "seed",  "started", "score", "turns", "actions"};
-    for (int k = 0; k < kHeaderLines; ++k) {
+    int32_t version = 0;
+    // Line 0 names the format; then one field a line, the link from version 2 on.
+    for (int field = -1; field <= kFieldActions; ++field) {
+        const bool first = field < 0;
+        if (!first && field == kFieldLink && version < 2) ++field;
         if (!c.next(line)) {
-            if (k == 0) {
+            if (first) {
                 say(why, whySize, "no record: the file is empty");
             } else {
                 std::snprintf(message, sizeof message, "no record: the header ends at line %d", c.number);
@@ -84,7 +116,7 @@ bool readHeader(LineCursor& c, RecordHeader& h, char* why, int whySize) {
             }
             return false;
         }
-        if (k == 0 && (c.tooLong || !after(line, kRecordMagic))) {
+        if (first && (c.tooLong || !after(line, kRecordMagic))) {
             say(why, whySize, "no record: the first line does not name the match-record format");
             return false;
         }
@@ -98,37 +130,33 @@ bool readHeader(LineCursor& c, RecordHeader& h, char* why, int whySize) {
             say(why, whySize, message);
             return false;
         }
-        bool ok = true;
-        const char* rest = k == 0 ? nullptr : (k == kHeaderLines - 1 ? nullptr : after(line, keys[k]));
-        switch (k) {
-        case 0: {
-            const char* v = after(line, kRecordMagic);
-            if (!v) {
-                say(why, whySize, "no record: the first line does not name the match-record format");
-                return false;
-            }
-            int32_t version = 0;
-            if (!wholeNumber(v, 1000000, version)) {
+        if (first) {
+            if (!wholeNumber(after(line, kRecordMagic), 1000000, version)) {
                 say(why, whySize, "no record: the format's version is not a number");
                 return false;
             }
-            if (version != kRecordVersion) {
-                std::snprintf(message, sizeof message, "a match record of version %d; this program reads version %d",
-                              version, kRecordVersion);
+            if (version < kRecordOldestVersion || version > kRecordVersion) {
+                std::snprintf(message, sizeof message,
+                              "a match record of version %d; this program reads versions %d to %d", version,
+                              kRecordOldestVersion, kRecordVersion);
                 say(why, whySize, message);
                 return false;
             }
-            break;
+            continue;
         }
-        case 1: ok = rest && unescapeRecordName(rest, h.serverName, sizeof h.serverName); break;
-        case 2: ok = rest && unescapeRecordName(rest, h.clientName, sizeof h.clientName); break;
-        case 3:
+        bool ok = true;
+        const char* rest = field == kFieldActions ? nullptr : after(line, kFieldKeys[field]);
+        switch (field) {
+        case kFieldServer: ok = rest && unescapeRecordName(rest, h.serverName, sizeof h.serverName); break;
+        case kFieldClient: ok = rest && unescapeRecordName(rest, h.clientName, sizeof h.clientName); break;
+        case kFieldThis:
             ok = rest && (std::strcmp(rest, "server") == 0 || std::strcmp(rest, "client") == 0);
             if (ok) h.thisIsServer = std::strcmp(rest, "server") == 0;
             break;
-        case 4: ok = rest && wholeNumber(rest, 1, h.side); break;
-        case 5: ok = rest && wholeNumber(rest, kMaxMatchSeed, h.seed); break;
-        case 6: {
+        case kFieldLink: ok = readLink(rest, h); break;
+        case kFieldSide: ok = rest && wholeNumber(rest, 1, h.side); break;
+        case kFieldSeed: ok = rest && wholeNumber(rest, kMaxMatchSeed, h.seed); break;
+        case kFieldStarted: {
             // YYYY-MM-DD HH:MM:SS, digits where digits belong.
             ok = rest && std::strlen(rest) == kRecordTimeSize - 1;
             static const char pattern[] = "dddd-dd-dd dd:dd:dd";
@@ -137,7 +165,7 @@ bool readHeader(LineCursor& c, RecordHeader& h, char* why, int whySize) {
             if (ok) std::snprintf(h.started, sizeof h.started, "%s", rest);
             break;
         }
-        case 7: {
+        case kFieldScore: {
             const char* p = rest;
             for (int i = 0; ok && i < 4; ++i) {
                 ok = p && parseBounded(p, 1000000000, h.score[i]) && (i == 3 ? *p == '\0' : *p == ' ');
@@ -145,9 +173,9 @@ bool readHeader(LineCursor& c, RecordHeader& h, char* why, int whySize) {
             }
             break;
         }
-        case 8: ok = rest && wholeNumber(rest, kRecordMaxTurns, h.turnsBefore); break;
-        case 9: ok = std::strcmp(line, "actions") == 0; break;
-        default: break;
+        case kFieldTurns: ok = rest && wholeNumber(rest, kRecordMaxTurns, h.turnsBefore); break;
+        case kFieldActions: ok = std::strcmp(line, "actions") == 0; break;
+        default: ok = false; break;
         }
         if (!ok) {
             std::snprintf(message, sizeof message, "no record: line %d of the header is not sound", c.number);

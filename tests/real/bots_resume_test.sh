@@ -2,11 +2,6 @@
 # Two computer players joined through a relay lose their link twice and
 # resume each time; they finish their matches with the same digests, and the
 # one that has played them leaves: the other ends at once, without a wait.
-# A known fault: now and then (fast play, a cut at an unlucky moment) the two
-# copies differ where the ends meet again; both then say so and end as a lost
-# link always did ("OPPONENT DISCONNETTED!", status 0). The test accepts that
-# safe end, says it loudly, and still fails on a hang, a crash, another
-# status, or digests that differ in a match that went on.
 source "$(dirname "$0")/lib.sh"
 PORT=$(free_port)
 RELAY_PORT=$(free_port)
@@ -42,17 +37,6 @@ for cut in 1 2; do
       sleep 0.1
     done
   done
-  if grep -q "Resume failed: the digests differ" "$server_run/out.txt" "$client_run/out.txt"; then
-    # The safe end of a resume that found the copies apart: both end as a
-    # lost link always did, at once and with status 0.
-    wait_exit "$client"; [ "$EXIT_STATUS" -eq 0 ] || fail "the client bot ended with $EXIT_STATUS after a failed resume"
-    wait_exit "$server"; [ "$EXIT_STATUS" -eq 0 ] || fail "the server bot ended with $EXIT_STATUS after a failed resume"
-    for run in "$server_run" "$client_run"; do
-      grep -qF "OPPONENT DISCONNETTED!" "$run/out.txt" || fail "no disconnect line in $run after a failed resume"
-    done
-    echo "bots resume test: KNOWN FAULT: cut $cut was not resumed (the copies differed where they met); both ended safely"
-    exit 0
-  fi
   for run in "$server_run" "$client_run"; do
     [ "$(grep -c 'Resumed at action' "$run/out.txt")" -ge "$cut" ] || fail "no resume after cut $cut in $run"
   done

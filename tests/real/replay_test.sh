@@ -67,7 +67,7 @@ wait_exit "$bot"
 records=("$run"/matches/*_Robo.txt)
 [ "${#records[@]}" -eq 1 ] && [ -f "${records[0]}" ] || { ls -la "$run/matches" >&2; fail "no record of the match"; }
 record=${records[0]}
-head -n 1 "$record" | grep -qx "warboard-match-record 1" || fail "the record has no header"
+head -n 1 "$record" | grep -qx "warboard-match-record 2" || fail "the record has no header"
 grep -qx "end 1 4 conceded" "$record" || { cat "$record" >&2; fail "the record does not end by the concession"; }
 grep -q "^k [0-9a-f]\{16\}$" "$record" || fail "the record has no key after the end"
 ! grep -q " withheld$" "$record" || grep -q "^r " "$record" || fail "the opponent's lines were not shown after the end"
