@@ -211,3 +211,20 @@ TEST(Options, TheInvocationNameIsPrintedSafely) {
     EXPECT_FALSE(parseOptions(s, 2, holes));
     testing::internal::GetCapturedStdout();
 }
+
+// -r: names a record to start again from; its path is taken whole (a record's
+// name holds characters other values end at), and it stays out of the usage.
+TEST(Options, ARecordToStartAgainFromIsTakenWhole) {
+    Parsed p = parse({"-r:matches/2026-12-09_20:41:07_Bo, the 2nd.txt", "-P:6000"});
+    EXPECT_TRUE(p.ok);
+    EXPECT_STREQ(p.s.recordPath, "matches/2026-12-09_20:41:07_Bo, the 2nd.txt");
+    EXPECT_TRUE(p.s.portGiven);
+    p = parse({"-c:example"});
+    EXPECT_STREQ(p.s.recordPath, "");
+    EXPECT_FALSE(p.s.portGiven);
+    expectUsage({"-r:"});
+    expectUsage({"-r"});
+    expectUsage({"-r:" + std::string(kMaxHostChars + 1, 'x')});
+    p = parse({"-x"});
+    EXPECT_EQ(std::string::npos, p.out.find("-r")) << p.out;
+}

@@ -7,11 +7,16 @@
 // did not announce the resume plays as before.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <memory>
 #include <string>
 
+#include "net/action_order.h"
 #include "net/greeting.h"
 #include "net/match_transcript.h"
 #include "net/resume_exchange.h"
+#include "record/match_record.h"
+#include "record/record_reader.h"
 #include "two_end_harness.h"
 
 using harness::kClient;
@@ -114,14 +119,18 @@ struct Pair {
 };
 
 // Both ends resumed, hold the same match and play it to its end.
-void expectResumedAndFinish(Pair& p, const char* where) {
+// An end started again from a record holds the match from its "G" only, so
+// its transcript counts fewer actions than the other's.
+void expectResumedAndFinish(Pair& p, const char* where, bool sameTranscripts = true) {
     TwoEnds& h = p.h;
     ASSERT_EQ(p.stage(kServer), kResumeNone) << where;
     ASSERT_EQ(p.stage(kClient), kResumeNone) << where;
     EXPECT_EQ(h.disagreement(), "") << where << lastLines(h);
     EXPECT_EQ(ruleDigest(h.server(), h.server().order.digestKey), ruleDigest(h.client(), h.client().order.digestKey))
         << where;
-    EXPECT_EQ(p.transcripts[0].total, p.transcripts[1].total) << where;
+    if (sameTranscripts) {
+        EXPECT_EQ(p.transcripts[0].total, p.transcripts[1].total) << where;
+    }
     const int before = scoreTotal(h.server());
     EXPECT_TRUE(p.playUntil([&] { return scoreTotal(h.server()) > before; })) << where << lastLines(h);
     EXPECT_EQ(scoreTotal(h.client()), scoreTotal(h.server())) << where;
@@ -446,6 +455,139 @@ TEST(Resume, BothTranscriptsHoldTheOneOrder) {
         EXPECT_EQ(transcriptAt(a, i)->sender, transcriptAt(b, i)->sender) << i;
         EXPECT_TRUE(sameAction(transcriptAt(a, i)->action, transcriptAt(b, i)->action)) << i;
     }
+}
+
+// ---- a program started again from its record --------------------------
+
+// One end records its matches into a folder of its own, as the window does.
+struct RecordedEnd {
+    std::string folder;
+    std::unique_ptr<MatchRecorder> recorder{new MatchRecorder()};
+    RecordedEnd(Pair& p, int end) {
+        char pattern[] = "/tmp/wb_restart.XXXXXX";
+        const char* made = mkdtemp(pattern);
+        folder = made ? made : "/tmp";
+        recorderInit(*recorder, folder.c_str(), "Ann", "Bo");
+        p.h.end(end).recorder = recorder.get();
+    }
+    ~RecordedEnd() {
+        recorderClose(*recorder);
+        const std::string command = "rm -rf '" + folder + "'";
+        if (folder != "/tmp" && std::system(command.c_str()) != 0) std::printf("could not remove %s\n", folder.c_str());
+    }
+};
+
+// The program of end k is killed: what was in flight is lost, except the
+// first `keepToOther` lines towards the end that lives on, which it took
+// before it noticed. The other end waits; end k is started again from the
+// record it was writing, as "-r:" does, and both meet again.
+void killAndRestart(Pair& p, int k, RecordedEnd& rec, int keepToOther) {
+    TwoEnds& h = p.h;
+    const int other = 1 - k;
+    h.checkAgreement = false;
+    h.inbox[k].clear();
+    while (static_cast<int>(h.inbox[other].size()) > keepToOther) h.inbox[other].pop_back();
+    while (!h.inbox[other].empty()) h.deliverOne(other);
+    h.inbox[k].clear();
+    resumeLinkDown(h.end(other));
+    std::unique_ptr<RecordedMatch> m(new RecordedMatch());
+    char why[200] = {};
+    const std::string path = rec.recorder->path;
+    recorderClose(*rec.recorder);
+    ASSERT_TRUE(readRecordFile(path.c_str(), *m, why, sizeof why)) << path << ": " << why;
+    End& e = h.end(k);
+    std::unique_ptr<Board> data(new Board(static_cast<const Board&>(e.game)));
+    buildMatchStart(e, m->header, *data);
+    transcriptClear(p.transcripts[k]);
+    e.transcript = &p.transcripts[k];
+    e.recorder = nullptr;
+    orderStartRestarted(e, m->header.turnsBefore);
+    EXPECT_TRUE(resumeHoldsActions(e));
+}
+
+// Killed at random moments of a match, with the client's own actions in
+// flight and half of them taken by the server: the end started again from
+// its record is sent the whole match, both hold the same copy, the client's
+// actions the server never took go again, and the match is played out.
+TEST(Restart, AKilledEndStartedAgainFromItsRecordResumes) {
+    int restarts[2] = {0, 0};
+    for (uint32_t seed = 1; seed <= 16; ++seed) {
+        for (int k : {kServer, kClient}) {
+            Quiet quiet;
+            Pair p(seed + 100u * static_cast<uint32_t>(k));
+            TwoEnds& h = p.h;
+            RecordedEnd rec(p, k);
+            // Into a match, some actions deep (the second match now and then).
+            const int depth = 3 + static_cast<int>(p.dice.below(60));
+            const int startScore = seed % 4 == 0 ? 1 : 0;
+            if (!p.playUntil([&] {
+                    return isPlaying(h.server().game) && scoreTotal(h.server()) >= startScore &&
+                           transcriptPlace(p.transcripts[kServer], p.transcripts[kServer].total).count >= depth;
+                }))
+                continue;
+            // The client acts with lines in flight.
+            for (int i = 0; i < 3; ++i) p.players[kClient].click(h, kClient);
+            const int keep = static_cast<int>(h.inbox[1 - k].size()) / 2;
+            killAndRestart(p, k, rec, keep);
+            if (HasFailure()) return;
+            p.meet();
+            const std::string where =
+                std::string(k == kServer ? "server" : "client") + " restarted, seed " + std::to_string(seed);
+            expectResumedAndFinish(p, where.c_str(), false);
+            if (HasFailure()) return;
+            ++restarts[k];
+        }
+    }
+    EXPECT_GE(restarts[kServer], 12);
+    EXPECT_GE(restarts[kClient], 12);
+}
+
+// A record of another match than the one the waiting end plays: its
+// opponent has begun the next match since, or plays another program. Never
+// a copy that differs: the resume fails, or the peer is turned away.
+TEST(Restart, ARecordOfAnotherMatchIsNeverResumed) {
+    Quiet quiet;
+    Pair p(7);
+    TwoEnds& h = p.h;
+    RecordedEnd rec(p, kClient);
+    ASSERT_TRUE(p.playUntil([&] { return isPlaying(h.server().game) && h.server().game.phase == kPhaseMove; }));
+    const std::string first = rec.recorder->path;
+    // On to the next match: the client's record of the first one is kept.
+    ASSERT_TRUE(p.playUntil([&] { return p.transcripts[kClient].matches >= 2 && isPlaying(h.client().game); }));
+    ASSERT_NE(first, std::string(rec.recorder->path));
+    std::snprintf(rec.recorder->path, sizeof rec.recorder->path, "%s", first.c_str());
+    killAndRestart(p, kClient, rec, 0);
+    ASSERT_FALSE(HasFailure());
+    p.meet();
+    const int stage = p.stage(kClient);
+    EXPECT_TRUE(stage == kResumeFailed || stage == kResumeRefused) << stage;
+    EXPECT_NE(p.stage(kServer), kResumeNone);
+    EXPECT_EQ(h.client().order.resume.stage == kResumeNone, false);
+
+    // An end started again meets a program of another match: turned away.
+    Pair q(8);
+    RecordedEnd other(q, kClient);
+    ASSERT_TRUE(q.playUntil([&] { return isPlaying(q.h.server().game) && q.h.server().game.phase == kPhaseMove; }));
+    std::unique_ptr<RecordedMatch> m(new RecordedMatch());
+    char why[200] = {};
+    ASSERT_TRUE(readRecordFile(other.recorder->path, *m, why, sizeof why)) << why;
+    m->header.seed += 1;
+    End& e = q.h.client();
+    std::unique_ptr<Board> data(new Board(static_cast<const Board&>(e.game)));
+    q.h.checkAgreement = false;
+    q.h.inbox[0].clear();
+    q.h.inbox[1].clear();
+    resumeLinkDown(q.h.server());
+    buildMatchStart(e, m->header, *data);
+    transcriptClear(q.transcripts[kClient]);
+    e.transcript = &q.transcripts[kClient];
+    e.recorder = nullptr;
+    orderStartRestarted(e, m->header.turnsBefore);
+    const int64_t serverActions = q.transcripts[kServer].total;
+    q.meet();
+    EXPECT_EQ(q.stage(kClient), kResumeRefused);
+    EXPECT_EQ(q.transcripts[kServer].total, serverActions) << "the waiting end changed its match";
+    EXPECT_EQ(q.transcripts[kClient].total, 0);
 }
 
 TEST(Transcript, PlacesAreCountedFromTheStartOfTheirMatch) {

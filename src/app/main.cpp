@@ -20,6 +20,7 @@
 #include "net/match_transcript.h"
 #include "net/peer_link.h"
 #include "record/match_record.h"
+#include "record/record_reader.h"
 #include "render/pictures_gl.h"
 #include "render/status_rows.h"
 #include "render/text_gl.h"
@@ -38,6 +39,33 @@ MatchRecorder gRecorder;
 // however the program ends.
 void finishOrder() { orderFinish(programEnd()); }
 
+// A match taken up again from its record (-r:): the record as read.
+RecordedMatch gRestartRecord;
+
+// The exit status of a record that cannot be taken up, as the replay's.
+constexpr int kNoRecordStatus = 3;
+
+// -r:<record>: the role, the names, the host and the port of the recorded
+// match (a -c:<server> or -P:<port> on the command line wins over the
+// record's). Ends the program with one line when the file is no record.
+void readRestartRecord(AppSettings& s, char* host, int hostSize, int& port) {
+    char why[200];
+    if (!readRecordFile(s.recordPath, gRestartRecord, why, sizeof why)) {
+        std::printf("Cannot take up the match of %s: %s\n", s.recordPath, why);
+        std::fflush(stdout);
+        std::exit(kNoRecordStatus);
+    }
+    const RecordHeader& h = gRestartRecord.header;
+    s.isServer = h.thisIsServer;
+    std::snprintf(s.playerNames[0], sizeof s.playerNames[0], "%s", h.serverName);
+    std::snprintf(s.playerNames[1], sizeof s.playerNames[1], "%s", h.clientName);
+    const char* from = s.serverHost[0] ? s.serverHost : (h.host[0] ? h.host : "127.0.0.1");
+    std::snprintf(host, static_cast<size_t>(hostSize), "%s", from);
+    port = s.portGiven || h.port <= 0 ? s.portOption : h.port;
+    std::printf("Taking up the match of %s (%s against %s, seed %d) as the %s\n", s.recordPath, h.serverName,
+                h.clientName, h.seed, h.thisIsServer ? "server" : "client");
+}
+
 // However the player leaves (Escape, the window's close box, Ctrl/Alt+F4,
 // "exit"), a peer that could wait for a return is told that none comes.
 void leaveOnPurpose() { announceQuit(); }
@@ -49,6 +77,10 @@ int main(int argc, char** argv) {
     // or a pipe: both ends' logs are compared line by line.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     if (!parseOptions(gSettings, argc, argv)) std::exit(-1);
+    const bool restart = gSettings.recordPath[0] != '\0';
+    char restartHost[kHostSize] = {};
+    int restartPort = 0;
+    if (restart) readRestartRecord(gSettings, restartHost, sizeof restartHost, restartPort);
     std::memcpy(playerNames, gSettings.playerNames, sizeof playerNames);
 
     startWindowLibraries("game");
@@ -72,6 +104,27 @@ int main(int argc, char** argv) {
     // fit keeps that height free.
     setStatusTexts(&gTexts, [](void*, const char* text, int font) { return measureText(text, font); }, nullptr);
 
+    if (restart) {
+        // The match as it stood before its "G"; the opponent who waits sends
+        // the whole match again, and play goes on where it stands.
+        static Board data;
+        data = e.game;
+        buildMatchStart(e, gRestartRecord.header, data);
+        e.transcript = &gTranscript;
+        orderStartRestarted(e, gRestartRecord.header.turnsBefore);
+        std::atexit(finishOrder);
+        std::atexit(leaveOnPurpose);
+        recorderInit(gRecorder, "matches", playerNames[0], playerNames[1]);
+        recorderSetLink(gRecorder, e.isServer ? "" : restartHost, restartPort);
+        e.recorder = &gRecorder;
+        setProjection(display.windowWidth, display.windowHeight);
+        clockUpdate(SDL_GetTicks());
+        e.console.panelLines.current = -4;
+        startPanelAnimation(e.console, 4, 600);
+        awaitRestartedMatch(e, restartHost, restartPort, gTexts);
+        mainLoop(e);
+    }
+
     ConnectionOptions connection{gSettings.isServer, gSettings.portOption, gSettings.serverHost, &gTexts};
     runConnectionScreen(connection);
     // What both ends announced in the greeting: the one order of actions and
@@ -84,6 +137,8 @@ int main(int argc, char** argv) {
     std::atexit(finishOrder);
     std::atexit(leaveOnPurpose);
     recorderInit(gRecorder, "matches", playerNames[0], playerNames[1]);
+    recorderSetLink(gRecorder, e.isServer ? "" : programLink().address,
+                    e.isServer ? programLink().port : programLink().dialPort);
     e.recorder = &gRecorder;
 
     setProjection(display.windowWidth, display.windowHeight);

@@ -148,6 +148,11 @@ void handleEvent(End& e, const SDL_Event& ev) {
 }
 }  // namespace
 
+void awaitRestartedMatch(End& e, const char* host, int port, const GameText& texts) {
+    reconnectRestart(gReconnect, programLink(), e, host, port, texts);
+    requestRedraw();
+}
+
 void mainLoop(End& e) {
     SDL_Event ev;
     setPeerGoneHandler(programLink(), onPeerGone, &e);

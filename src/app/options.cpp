@@ -80,6 +80,8 @@ bool parseOptions(AppSettings& s, int argc, char** argv) {
     s.serverHost[0] = '\0';
     s.playerNames[0][0] = '\0';
     s.playerNames[1][0] = '\0';
+    s.recordPath[0] = '\0';
+    s.portGiven = false;
     char name[kMaxNameChars + 1] = {};
     bool named = false;
 
@@ -111,7 +113,15 @@ bool parseOptions(AppSettings& s, int argc, char** argv) {
                 break;
             case 'p':
                 ok = hasValue && length > 0 && length <= kMaxPortChars && readPort(value, length, s.portOption);
+                s.portGiven = ok;
                 break;
+            case 'r': {
+                // A file's path may hold any character the others end at.
+                const size_t whole = std::strlen(value);
+                ok = hasValue && whole > 0 && whole <= static_cast<size_t>(kMaxHostChars);
+                if (ok) copyValue(s.recordPath, value, static_cast<int>(whole));
+                break;
+            }
             case 'n':
                 ok = hasValue && length > 0 && length <= kMaxNameChars && printable(value, length);
                 if (ok) {

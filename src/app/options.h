@@ -21,6 +21,11 @@ struct AppSettings {
     // end. The program copies them into the network link's name slots.
     char playerNames[2][kNameSlotSize] = {};
     bool fullScreen = false;
+    // -r:<record file>: start again in the match a record was written of
+    // (after the program was killed), and resume it with the opponent who
+    // waits. Not in the usage text: a player reaches it from the README.
+    char recordPath[kHostSize] = {};
+    bool portGiven = false;        // -P: was on the command line
 };
 
 // Reads the command line into the settings. On the first invalid argument

@@ -157,7 +157,9 @@ void orderEmitTurn(End& e, uint64_t digest) {
     DigestMark& m = markFor(o, turn);
     m.mine = digest;
     m.haveMine = true;
-    if (o.digests) {
+    // An end catching up after a drop passes turns the peer left long ago;
+    // the place it reaches is compared instead.
+    if (o.digests && o.resume.stage != kResumeCatchingUp) {
         char line[kExtensionLineSize];
         std::snprintf(line, sizeof line, "%cd %d %016" PRIx64, kExtensionLetter, turn, digest);
         sendExtension(e, line);
@@ -380,6 +382,18 @@ void orderStart(End& e, uint32_t sharedFeatures, uint64_t key) {
     }
 }
 
+void orderStartRestarted(End& e, int32_t turnsBefore) {
+    ActionOrder& o = e.order;
+    std::memset(&o, 0, sizeof o);
+    o.ordered = true;
+    o.digests = true;
+    o.turns = turnsBefore;
+    o.resume.enabled = true;
+    o.resume.restarted = true;
+    o.resume.stage = kResumeLinkDown;
+    if (e.transcript) transcriptClear(*e.transcript);
+}
+
 bool submitAction(End& e, const Action& a) {
     // While the link is down or the ends are still catching up, nothing can
     // be placed in the order.
@@ -434,8 +448,10 @@ bool receiveExtensionLine(End& e, const char* line) {
         uint64_t key = 0;
         if (!o.digests) return refuseLine(line, "no digests were announced");
         if (!orderParseHex64(p, key)) return refuseLine(line, "malformed");
-        // Once, from the server, before the first checkpoint.
-        if (e.isServer || o.keyFromServer || o.turns > 0) return refuseLine(line, "not possible now");
+        // Once, from the server, before the first checkpoint; or from the
+        // opponent of a match this end takes again after a restart.
+        const bool restarting = o.resume.restarted && resumeHoldsActions(e);
+        if (!restarting && (e.isServer || o.keyFromServer || o.turns > 0)) return refuseLine(line, "not possible now");
         o.digestKey = key;
         o.keyFromServer = true;
         return true;

@@ -19,6 +19,13 @@ constexpr char kExtensionLetter = '#';
 // (a fresh random number). Clears every count. The server sends its key
 // when both exchange digests; the client then keys its digests with it.
 void orderStart(End& e, uint32_t sharedFeatures, uint64_t key);
+// A program started again from a match record: the end stands before the
+// match's "G" (rebuilt from the record's header) with the checkpoints of the
+// connection before it, and waits for its opponent to resume. The ordering,
+// the digests and the resume are taken as announced; an opponent that does
+// not announce them is turned away when it comes. No key is drawn: the
+// opponent sends the one of the match.
+void orderStartRestarted(End& e, int32_t turnsBefore);
 
 // The program ends: a comparison file still waiting for the end of its
 // match is written now.

@@ -74,6 +74,10 @@ struct ResumeState {
     int64_t peerCount;
     uint64_t peerDigest;
     int32_t peerTaken;            // how many of this end's actions the peer had taken
+    // This end was started again from a match record: it stands before the
+    // match's "G", knows neither the digests' key nor the match's number,
+    // and takes the whole match from the peer.
+    bool restarted;
     int64_t target;               // catching up: the index to reach (-1: not known yet)
     // Where the two ends agreed to go on from, for the peer's confirmation.
     int64_t agreedIndex;

@@ -99,6 +99,24 @@ void reconnectStart(Reconnect& r, PeerLink& link, End& e) {
     showWait(r, e);
 }
 
+void reconnectRestart(Reconnect& r, PeerLink& link, End& e, const char* host, int port, const GameText& texts) {
+    r.active = true;
+    r.deadline = netNowMs() + static_cast<int64_t>(resumeWaitSeconds()) * 1000;
+    std::memcpy(r.names, link.names, sizeof r.names);
+    r.joined = false;
+    r.shownSeconds = -1;
+    r.nextDial = netNowMs();
+    link.resumable = true;
+    link.texts = &texts;
+    link.port = port;
+    link.dialPort = port;
+    std::snprintf(link.address, sizeof link.address, "%s", host ? host : "");
+    std::printf("Taking the match up again from its record: waiting %d s for the opponent\n", resumeWaitSeconds());
+    std::fflush(stdout);
+    if (e.isServer) listenAgain(link);
+    showWait(r, e);
+}
+
 int reconnectSecondsLeft(const Reconnect& r) {
     if (!r.active) return 0;
     int64_t left = r.deadline - netNowMs();

@@ -35,6 +35,11 @@ int resumeWaitSeconds();
 // the client will dial the same address. A drop while already waiting (the
 // returning opponent's link broke again) keeps the deadline.
 void reconnectStart(Reconnect& r, PeerLink& link, End& e);
+// A program started again from a match record (orderStartRestarted done):
+// the same wait as after a drop, with the record's link: the server listens
+// on the port, the client dials host and port every two seconds. The names
+// the opponent must bear are in the link's name slots.
+void reconnectRestart(Reconnect& r, PeerLink& link, End& e, const char* host, int port, const GameText& texts);
 // One look that never waits, on every idle pass while active.
 ReconnectResult reconnectPoll(Reconnect& r, PeerLink& link, End& e);
 // Seconds left of the wait (0 when not active).

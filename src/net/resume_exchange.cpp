@@ -49,7 +49,10 @@ bool betweenMatches(const Game& g) {
 
 void sendPlace(End& e) {
     const MatchTranscript& t = *e.transcript;
-    const OrderPlace place = transcriptPlace(t, t.total);
+    OrderPlace place = transcriptPlace(t, t.total);
+    // Started again from a record: just before the "G" of the latest match
+    // with the record's seed, whatever its number.
+    if (e.order.resume.restarted && t.total == 0) place = OrderPlace{e.game.matchSeed, kLatestMatch, 0};
     char line[kResumeLineSize];
     std::snprintf(line, sizeof line, "#r %d %d %lld %d %016" PRIx64, place.seed, place.match,
                   static_cast<long long>(place.count), e.order.peerDone, digestHere(e));
@@ -82,6 +85,7 @@ void beginAgain(End& e, int32_t nextStage) {
     ActionOrder& o = e.order;
     ResumeState& r = o.resume;
     r.stage = nextStage;
+    r.restarted = false;
     r.agreedIndex = e.transcript->total;
     r.agreedDigest = digestHere(e);
     o.ownSent = 0;
@@ -212,14 +216,27 @@ bool resumeTakePlace(End& e, const char* line, const char* p) {
     r.peerMatch = match;
     r.peerCount = count;
     r.peerDigest = digest;
+    // A peer started again from its record ("the latest match") holds the
+    // match only as this end sends it: a server so started took none of the
+    // client's actions that were not yet placed.
+    const bool peerRestarted = match == kLatestMatch;
+    if (peerRestarted && !e.isServer) taken = r.leftoverFirst;
     r.peerTaken = taken;
-    // The server cannot have taken more of the client's actions than it sent.
-    if (!e.isServer && (taken < r.leftoverFirst || taken > r.leftoverFirst + r.leftoverCount))
+    // The server cannot have taken more of the client's actions than it sent
+    // (an end started again cannot tell).
+    if (!e.isServer && !r.restarted && (taken < r.leftoverFirst || taken > r.leftoverFirst + r.leftoverCount))
         return refuse(e, line, "it took actions this end never sent");
 
     const OrderPlace place{seed, match, count};
     const OrderPlace mine = transcriptPlace(t, t.total);
     int64_t peerIndex = 0;
+    if (r.restarted && t.total == 0) {
+        // Started again from a record: the peer must stand in that match.
+        if (seed != e.game.matchSeed || match < 1 || peerRestarted) return refuse(e, line, "another match");
+        r.stage = kResumeCatchingUp;
+        r.target = -1;
+        return true;
+    }
     if (!transcriptIndexOf(t, place, peerIndex)) {
         // A match this end has not seen begin: the peer may be a step into
         // the next match of the same two programs, but only if this end's
@@ -251,6 +268,11 @@ bool resumeTakePlace(End& e, const char* line, const char* p) {
     // Ahead: what the peer missed goes again, as the wire carried it.
     char action[kActionLineSize];
     char out[kResumeLineSize];
+    if (peerRestarted) {
+        // The key of the match, which the program started again lost.
+        std::snprintf(out, sizeof out, "#k %016" PRIx64, e.order.digestKey);
+        endSendLine(e, out);
+    }
     for (int64_t i = peerIndex; i < t.total; ++i) {
         const TranscriptEntry* entry = transcriptAt(t, i);
         if (formatAction(entry->action, action, sizeof action) < 0) continue;
@@ -271,6 +293,9 @@ bool resumeTakeMissed(End& e, const char* line, const char* p) {
     if (!parseAction(p + 2, a)) return refuseLine(line, "malformed");
     const bool own = sender == ownRole(e);
     const int side = own ? e.localSide : e.remoteSide;
+    MatchTranscript& t = *e.transcript;
+    // Started again from a record: the match's "G" takes the number the peer gave it.
+    if (r.restarted && t.total == 0 && a.letter == 'G' && r.peerMatch >= 1) t.matches = r.peerMatch - 1;
     if (const char* reason = checkAction(e, side, a)) {
         refuseLine(line, reason);
         fail(e, "an action sent again does not fit this match", true);
@@ -295,7 +320,6 @@ bool resumeTakeMissed(End& e, const char* line, const char* p) {
     e.logReplay = false;
     orderActionFinal(e, sender, a);
     if (checkpoint) orderEmitTurn(e, ruleDigest(e, e.order.digestKey));
-    MatchTranscript& t = *e.transcript;
     if (r.target < 0 && a.letter == 'G' && a.n[1] == r.peerSeed && t.matches == r.peerMatch)
         r.target = t.total - 1 + r.peerCount;
     if (r.target >= 0 && t.total > r.target) {

@@ -24,6 +24,11 @@ add_test(NAME real_resume_leave COMMAND bash ${REAL_DIR}/resume_leave_test.sh)
 set_tests_properties(real_resume_leave PROPERTIES
   ENVIRONMENT "WB_BUILD_DIR=${CMAKE_BINARY_DIR}"
   TIMEOUT 300)
+# A killed window started again from its record resumes with the computer player.
+add_test(NAME real_restart COMMAND bash ${REAL_DIR}/restart_test.sh)
+set_tests_properties(real_restart PROPERTIES
+  ENVIRONMENT "WB_BUILD_DIR=${CMAKE_BINARY_DIR}"
+  TIMEOUT 300)
 # Two computer players through a relay: cut twice, resumed, matches finished.
 add_test(NAME real_bots_resume COMMAND bash ${REAL_DIR}/bots_resume_test.sh)
 set_tests_properties(real_bots_resume PROPERTIES
