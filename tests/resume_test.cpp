@@ -477,6 +477,18 @@ struct RecordedEnd {
     }
 };
 
+// End k starts again from a record's header, as "-r:" does.
+void startAgain(Pair& p, int k, const RecordHeader& header) {
+    End& e = p.h.end(k);
+    std::unique_ptr<Board> data(new Board(static_cast<const Board&>(e.game)));
+    buildMatchStart(e, header, *data);
+    transcriptClear(p.transcripts[k]);
+    e.transcript = &p.transcripts[k];
+    e.recorder = nullptr;
+    orderStartRestarted(e, header.turnsBefore);
+    EXPECT_TRUE(resumeHoldsActions(e));
+}
+
 // The program of end k is killed: what was in flight is lost, except the
 // first `keepToOther` lines towards the end that lives on, which it took
 // before it noticed. The other end waits; end k is started again from the
@@ -495,14 +507,7 @@ void killAndRestart(Pair& p, int k, RecordedEnd& rec, int keepToOther) {
     const std::string path = rec.recorder->path;
     recorderClose(*rec.recorder);
     ASSERT_TRUE(readRecordFile(path.c_str(), *m, why, sizeof why)) << path << ": " << why;
-    End& e = h.end(k);
-    std::unique_ptr<Board> data(new Board(static_cast<const Board&>(e.game)));
-    buildMatchStart(e, m->header, *data);
-    transcriptClear(p.transcripts[k]);
-    e.transcript = &p.transcripts[k];
-    e.recorder = nullptr;
-    orderStartRestarted(e, m->header.turnsBefore);
-    EXPECT_TRUE(resumeHoldsActions(e));
+    startAgain(p, k, m->header);
 }
 
 // Killed at random moments of a match, with the client's own actions in
@@ -572,17 +577,11 @@ TEST(Restart, ARecordOfAnotherMatchIsNeverResumed) {
     char why[200] = {};
     ASSERT_TRUE(readRecordFile(other.recorder->path, *m, why, sizeof why)) << why;
     m->header.seed += 1;
-    End& e = q.h.client();
-    std::unique_ptr<Board> data(new Board(static_cast<const Board&>(e.game)));
     q.h.checkAgreement = false;
     q.h.inbox[0].clear();
     q.h.inbox[1].clear();
     resumeLinkDown(q.h.server());
-    buildMatchStart(e, m->header, *data);
-    transcriptClear(q.transcripts[kClient]);
-    e.transcript = &q.transcripts[kClient];
-    e.recorder = nullptr;
-    orderStartRestarted(e, m->header.turnsBefore);
+    startAgain(q, kClient, m->header);
     const int64_t serverActions = q.transcripts[kServer].total;
     q.meet();
     EXPECT_EQ(q.stage(kClient), kResumeRefused);
