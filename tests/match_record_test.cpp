@@ -14,9 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "ai/observation.h"
 #include "record/match_record.h"
 #include "record/record_reader.h"
 #include "record/record_replay.h"
+#include "rules/legal_actions.h"
 #include "two_end_harness.h"
 
 using harness::kClient;
@@ -351,11 +353,76 @@ void expectSoundReplay(const std::string& path, const RecordedMatch& m, const Re
     EXPECT_EQ(m.ends[m.endCount - 1].rule, out.rule) << path;
 }
 
+// What the writer's screen showed of the opponent's cards, taken after each
+// action of a replay by the observation the computer player decides from:
+// every time the opponent chooses a card (its own "C" line), that card must
+// come into view once, turned over in the fight or sprung back from it
+// (cards 8 and 19). A choice that never came into view (taken back while
+// face down, or not kept) names a card the player never saw.
+struct OpponentCardWatch {
+    int laid[kCardCount] = {};
+    int seen[kCardCount] = {};
+    bool inView[kCardCount] = {};
+    ObserverMemory memory{};
+
+    void after(const End& e, const RecordedMatch& m, const RecordedAction& r) {
+        const bool theirs = (r.byServer != 0) != m.header.thisIsServer;
+        if (theirs && r.action.letter == 'C' && isCardIndex(r.action.n[0])) ++laid[r.action.n[0]];
+        Observation o;
+        observe(e, memory, o);
+        const int them = 1 - o.mySide;
+        bool now[kCardCount] = {};
+        for (int c : {o.cardChoice[them], o.discardedChoice[them]})
+            if (isCardIndex(c)) now[c] = true;
+        for (int c = 0; c < kCardCount; ++c) {
+            if (now[c] && !inView[c]) ++seen[c];
+            inView[c] = now[c];
+        }
+    }
+    int unseenLayings() const {
+        int n = 0;
+        for (int c = 0; c < kCardCount; ++c) n += std::max(0, laid[c] - seen[c]);
+        return n;
+    }
+};
+
+// Gives a record hidden for good its withheld lines from the other end's
+// record of the same match (its own lines there, in full), and the key of
+// the digests as the server drew it (both ends' records may be hidden).
+void completeFromPeer(RecordedMatch& target, const RecordedMatch& peer, uint64_t key) {
+    if (!target.hiddenForGood) return;
+    for (int a = 0; a < target.actionCount && a < peer.actionCount; ++a) {
+        if (!target.actions[a].withheld) continue;
+        target.actions[a].action = peer.actions[a].action;
+        target.actions[a].revealed = 1;
+    }
+    if (peer.haveKey) {
+        EXPECT_EQ(key, peer.key);
+    }
+    target.haveKey = true;
+    target.key = key;
+}
+
+// Replays a whole record (hidden ones completed first) and counts the
+// opponent's layings its writer's screen never showed.
+ReplayOutcome replayWatchingCards(const RecordedMatch& target, OpponentCardWatch& watch) {
+    ReplayOutcome out;
+    harness::StdoutCapture capture;
+    std::unique_ptr<End> e = makeEnd(target.header.thisIsServer);
+    replayBegin(*e, target, shippedBoard(), out.progress);
+    while (replayStep(*e, target, out.progress)) watch.after(*e, target, target.actions[out.progress.applied - 1]);
+    out.read = true;
+    out.winner = e->matchWinner;
+    out.rule = e->matchEndRule;
+    out.over = isMatchOver(e->game);
+    return out;
+}
+
 TEST(MatchRecordReplay, RecordedMatchesWithCrossingClicksReplayToTheSameDigests) {
     const bool longRun = std::getenv("WB_LONG_TESTS") && std::getenv("WB_LONG_TESTS")[0] == '1';
     const int wanted = longRun ? 2000 : 300;
     const int perSeed = 10;
-    int matches = 0, records = 0, digests = 0, withheldShown = 0, hiddenRecords = 0;
+    int matches = 0, records = 0, digests = 0, withheldShown = 0, hiddenRecords = 0, unseenRecords = 0;
     std::set<char> letters;
     std::string printed;
     auto m = freshMatch();
@@ -408,26 +475,15 @@ TEST(MatchRecordReplay, RecordedMatchesWithCrossingClicksReplayToTheSameDigests)
                     ++hiddenRecords;
                     if (!ordered) continue;
                     // Its withheld lines are the other end's own lines, in full there.
-                    for (int a = 0; a < target.actionCount; ++a) {
-                        if (!target.actions[a].withheld) continue;
-                        target.actions[a].action = peer.actions[a].action;
-                        target.actions[a].revealed = 1;
-                    }
-                    target.haveKey = peer.haveKey;
-                    target.key = peer.key;
+                    completeFromPeer(target, peer, pair.h->server().order.digestKey);
                 }
-                ReplayOutcome out;
-                {
-                    harness::StdoutCapture capture;
-                    std::unique_ptr<End> e = makeEnd(target.header.thisIsServer);
-                    replayBegin(*e, target, shippedBoard(), out.progress);
-                    while (replayStep(*e, target, out.progress)) {
-                    }
-                    out.read = true;
-                    out.winner = e->matchWinner;
-                    out.rule = e->matchEndRule;
-                }
+                OpponentCardWatch watch;
+                const ReplayOutcome out = replayWatchingCards(target, watch);
                 expectSoundReplay(files[i][k], target, out);
+                // The opponent's lines are out exactly when the writer saw
+                // every card the opponent laid.
+                EXPECT_EQ(target.hiddenForGood, watch.unseenLayings() > 0) << files[i][k];
+                unseenRecords += watch.unseenLayings() > 0;
                 if (::testing::Test::HasFailure()) return;
                 ++records;
                 digests += out.progress.digestsChecked;
@@ -444,8 +500,9 @@ TEST(MatchRecordReplay, RecordedMatchesWithCrossingClicksReplayToTheSameDigests)
     // The matches went through every rule of the game that a line can carry.
     for (const char* p = "AMCScEXsWRGVuU"; *p; ++p) EXPECT_TRUE(letters.count(*p)) << "no " << *p << " recorded";
     EXPECT_GT(withheldShown, records);
-    std::printf("record soak: %d matches, %d records replayed, %d digests compared, %d records hidden for good\n",
-                matches, records, digests, hiddenRecords);
+    std::printf("record soak: %d matches, %d records replayed, %d digests compared, %d records hidden for good "
+                "(%d replayed with an opponent's card never shown)\n",
+                matches, records, digests, hiddenRecords, unseenRecords);
 }
 
 TEST(MatchRecordReplay, ACutAtEveryByteReplaysAsFarAsItIsSound) {
@@ -607,30 +664,135 @@ TEST(MatchRecordHidden, AConcessionOverAFaceDownCardKeepsTheLinesWithheld) {
     EXPECT_TRUE(seen) << "no match reached a card laid face down";
 }
 
-// Every way a match ends shows the opponent's ships face up on both screens.
+// Every way a match ends shows the opponent's ships face up on both screens:
+// a record reveals its opponent's lines and key unless a card of the
+// opponent lay face down at a concession or went back to the hand unseen.
 TEST(MatchRecordHidden, EveryVictoryShowsTheOpponentsShips) {
     std::set<int> rules;
+    int revealedWithCards = 0;
+    auto m = freshMatch();
+    auto other = freshMatch();
     for (uint32_t seed = 31; seed < 60 && rules.size() < 5; ++seed) {
         RecordingPair pair(seed, kOrdered);
         ASSERT_EQ("", playMatches(pair, seed, 3));
-        for (int w = 0; w < 2; ++w) {
-            for (const std::string& f : filesIn(pair.folders[w])) {
-                const std::string text = readText(f);
-                auto m = freshMatch();
+        const std::vector<std::string> files[2] = {filesIn(pair.folders[0]), filesIn(pair.folders[1])};
+        ASSERT_EQ(files[0].size(), files[1].size());
+        for (size_t k = 0; k < files[0].size(); ++k) {
+            RecordedMatch* both[2] = {m.get(), other.get()};
+            for (int w = 0; w < 2; ++w) {
+                const std::string text = readText(files[w][k]);
                 char why[160];
-                ASSERT_TRUE(readRecord(text.data(), text.size(), *m, why, sizeof why));
-                ASSERT_GE(m->endCount, 1);
-                rules.insert(m->ends[0].rule);
-                // The end showed everything unless a card lay face down at a concession.
-                if (m->hiddenForGood) {
-                    EXPECT_EQ(kEndConceded, m->ends[0].rule) << f;
-                } else {
-                    EXPECT_TRUE(m->haveKey) << f;
+                ASSERT_TRUE(readRecord(text.data(), text.size(), *both[w], why, sizeof why));
+                ASSERT_GE(both[w]->endCount, 1);
+            }
+            for (int w = 0; w < 2; ++w) {
+                RecordedMatch& target = *both[w];
+                rules.insert(target.ends[0].rule);
+                if (!target.hiddenForGood) {
+                    EXPECT_TRUE(target.haveKey) << files[w][k];
                 }
+                const bool hidden = target.hiddenForGood;
+                completeFromPeer(target, *both[1 - w], pair.h->server().order.digestKey);
+                OpponentCardWatch watch;
+                const ReplayOutcome out = replayWatchingCards(target, watch);
+                expectSoundReplay(files[w][k], target, out);
+                EXPECT_EQ(hidden, watch.unseenLayings() > 0) << files[w][k];
+                // Cards laid face down and turned over in their fights leave
+                // the record as it was: lines and key out.
+                int laid = 0;
+                for (int c = 0; c < kCardCount; ++c) laid += watch.laid[c];
+                revealedWithCards += !hidden && laid > 0;
             }
         }
     }
+    EXPECT_GT(revealedWithCards, 0);
     EXPECT_GE(rules.size(), 3u);
+}
+
+// The opponent lays a card face down, and the fight is called off (a
+// retreat before the cards), goes on without cards (piece 0), or is taken
+// back by an undo: the card goes back to the hand never shown on this end's
+// screen. The match then ends by a victory, every ship face up, and still
+// this end's record keeps the opponent's lines withheld for good, and no key.
+TEST(MatchRecordHidden, ACardTakenBackUnseenKeepsTheLinesWithheld) {
+    std::set<char> routes;   // 'E' a retreat, 'C' no cards, 'U' an undo granted
+    int matches = 0;
+    for (uint32_t seed = 101; seed < 700 && routes.size() < 3; ++seed) {
+        RecordingPair pair(seed, kOrdered);
+        TwoEnds& h = *pair.h;
+        RandomPlayer players[2] = {RandomPlayer(seed), RandomPlayer(seed + 100)};
+        int watcher = -1;
+        char route = 0;
+        for (int click = 0; click < 4000 && scoreTotal(h.server()) == 0 && watcher < 0; ++click) {
+            const int i = isMyAction(h.end(kServer)) ? kServer : kClient;
+            players[i].click(h, i);
+            h.settle();
+            for (int w = 0; w < 2 && watcher < 0; ++w) {
+                const End& e = h.end(w);
+                if (!e.game.faceDownShown || e.game.phase != kPhaseCombatCards) continue;
+                Action all[kMaxLegalActions];
+                const int n = listLegalActions(e, e.localSide, all, kMaxLegalActions);
+                for (int k = 0; k < n && watcher < 0; ++k) {
+                    const char letter = all[k].letter;
+                    const bool takesBack = letter == 'E' || (letter == 'C' && all[k].n[0] == -1);
+                    if (!takesBack || routes.count(letter)) continue;
+                    ASSERT_TRUE(submitAction(h.end(w), all[k]));
+                    watcher = w;
+                    route = letter;
+                }
+                // The opponent asks to take its card back, and is granted.
+                if (watcher < 0 && !routes.count('U') && submitAction(h.end(1 - w), makeAction('u'))) {
+                    h.settle();
+                    ASSERT_TRUE(submitAction(h.end(w), makeAction('U')));
+                    watcher = w;
+                    route = 'U';
+                }
+            }
+        }
+        if (watcher < 0) continue;
+        h.settle();
+        // The card is back in the opponent's hand, never turned over here.
+        const Game& g = h.end(watcher).game;
+        ASSERT_EQ(-1, g.cardChoice[h.end(watcher).remoteSide]);
+        ASSERT_EQ(0, g.faceDownShown);
+        for (int click = 0; click < 6000 && scoreTotal(h.server()) == 0; ++click) {
+            const int i = isMyAction(h.end(kServer)) ? kServer : kClient;
+            players[i].click(h, i);
+            h.settle();
+        }
+        if (scoreTotal(h.server()) == 0) continue;
+        ASSERT_TRUE(h.problems.empty()) << h.problems.front();
+        const std::string watched = readText(filesIn(pair.folders[watcher])[0]);
+        const std::string peerText = readText(filesIn(pair.folders[1 - watcher])[0]);
+        auto m = freshMatch();
+        auto peer = freshMatch();
+        char why[160];
+        ASSERT_TRUE(readRecord(watched.data(), watched.size(), *m, why, sizeof why)) << why;
+        ASSERT_TRUE(readRecord(peerText.data(), peerText.size(), *peer, why, sizeof why)) << why;
+        ASSERT_GE(m->endCount, 1);
+        if (m->ends[0].rule == kEndConceded) continue;   // RandomPlayer never concedes; kept safe
+        EXPECT_NE(std::string::npos, watched.find("\nhidden\n")) << route << " " << watched;
+        EXPECT_EQ(std::string::npos, watched.find("\nr ")) << route << " " << watched;
+        EXPECT_EQ(std::string::npos, watched.find("\nk ")) << route << " " << watched;
+        // On its own the record replays up to the first withheld line.
+        {
+            auto alone = freshMatch();
+            const ReplayOutcome out = replayText(watched, *alone);
+            EXPECT_FALSE(out.progress.parted);
+            EXPECT_NE(nullptr, std::strstr(out.progress.message, "never turned over")) << out.progress.message;
+        }
+        // Completed from the other end's own lines it replays whole, and
+        // names the card the screen never showed.
+        completeFromPeer(*m, *peer, h.server().order.digestKey);
+        OpponentCardWatch watch;
+        const ReplayOutcome out = replayWatchingCards(*m, watch);
+        expectSoundReplay(filesIn(pair.folders[watcher])[0], *m, out);
+        EXPECT_GT(watch.unseenLayings(), 0);
+        routes.insert(route);
+        ++matches;
+    }
+    EXPECT_EQ(3u, routes.size()) << matches << " matches";
+    std::printf("cards taken back unseen: %d matches, %zu ways\n", matches, routes.size());
 }
 
 TEST(MatchRecordFolder, AFolderThatCannotBeWrittenCostsOneNote) {

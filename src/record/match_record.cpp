@@ -119,6 +119,27 @@ bool applyToShadow(MatchRecorder& r, bool own, const Action& a, int index) {
     return s.checkpointEvents != before;
 }
 
+// Follows the card of the opponent's latest "C" line until this end's screen
+// shows it face up, as the lean copy (this end's side, the match's order)
+// stands after each action. A card in view is the fight's choice with no
+// back shown for it, or a card 8 or 19 that was turned over and sprang back
+// into the discarded choice; a card still chosen with its back shown lies
+// face down. Gone from both, it left play unseen (taken back, or not kept).
+void followOpponentCard(MatchRecorder& r, bool own, const Action& a) {
+    const Game& g = r.shadow.game;
+    const int them = r.shadow.remoteSide;
+    if (!own && a.letter == 'C' && isCardIndex(a.n[0])) {
+        if (isCardIndex(r.unseenCard)) r.opponentCardUnseen = true;
+        r.unseenCard = a.n[0];
+    }
+    if (!isCardIndex(r.unseenCard)) return;
+    const int chosen = isPlaying(g) ? g.cardChoice[them] : -1;
+    const bool faceUp = (chosen == r.unseenCard && !g.faceDownShown) || g.discardedChoice[them] == r.unseenCard;
+    if (!faceUp && chosen == r.unseenCard) return;   // still face down
+    if (!faceUp) r.opponentCardUnseen = true;
+    r.unseenCard = -1;
+}
+
 void openRecord(MatchRecorder& r, End& e) {
     closeFile(r);
     RecordHeader& h = r.header;
@@ -143,6 +164,8 @@ void openRecord(MatchRecorder& r, End& e) {
     r.hiddenForGood = false;
     r.keyWritten = false;
     r.parted = false;
+    r.unseenCard = -1;
+    r.opponentCardUnseen = false;
     r.withheldCount = 0;
     r.revealedCount = 0;
     r.shadowTurns = h.turnsBefore;
@@ -166,12 +189,14 @@ void openRecord(MatchRecorder& r, End& e) {
 }
 
 // The end of the match: the result, then the withheld lines and the key,
-// unless the end leaves something of the opponent face down.
+// unless the end leaves something of the opponent face down or a card the
+// opponent chose left play in the match without being shown.
 void writeEnd(MatchRecorder& r, End& e) {
     const End& s = r.shadow;
     const char* word = recordRuleWord(s.matchEndRule);
     writeLine(r, e, "end %d %d %s", s.matchWinner, s.matchEndRule, word ? word : "unknown");
-    if (!r.hiddenForGood && !opponentShownOnScreen(e)) {
+    const bool unseen = r.opponentCardUnseen || isCardIndex(r.unseenCard) || !opponentShownOnScreen(e);
+    if (!r.hiddenForGood && unseen) {
         r.hiddenForGood = true;
         writeLine(r, e, "hidden");
     }
@@ -270,6 +295,7 @@ void recordAction(End& e, bool own, const Action& a) {
     }
     if (r.parted) return;
     const bool checkpoint = applyToShadow(r, own, a, index);
+    if (!r.parted) followOpponentCard(r, own, a);
     if (checkpoint) {
         ++r.shadowTurns;
         r.shadowDigest = ruleDigest(r.shadow, e.order.digestKey);
@@ -287,8 +313,8 @@ void recordDigest(End& e, int turn, uint64_t digest) {
     MatchRecorder& r = *e.recorder;
     if (!r.file) return;
     // Once the key is in the file, a digest of a match that goes on (an undo
-    // granted after its end), or of an end that left a card face down, would
-    // name what is hidden again: its place is kept, its value is not.
+    // granted after its end), or of a match hidden for good, would name what
+    // is hidden again: its place is kept, its value is not.
     if (r.keyWritten && (!isMatchOver(r.shadow.game) || r.hiddenForGood))
         writeLine(r, e, "d %d -", turn);
     else

@@ -16,9 +16,13 @@
 // While the match is on, the opponent's actions are written as "withheld":
 // their lines name the ships this player sees face down and a card laid
 // face down. When the match ends, and only when the end shows every ship
-// and card of the opponent face up on this end's screen, the withheld lines
-// follow in full, with the key of the digests (which could otherwise be
-// matched against every dealing of the hidden ships).
+// and card of the opponent face up on this end's screen and every card the
+// opponent chose was shown face up there, the withheld lines follow in
+// full, with the key of the digests (which could otherwise be matched
+// against every dealing of the hidden ships). A card laid face down and
+// taken back unseen (a fight called off by a retreat, piece 16's rule, a
+// fight without cards, an undo), or chosen and not kept (piece 7's fight
+// started over), would be named by its line: that match stays "hidden".
 //
 // Every action is also applied, checked, to a lean copy of the match built
 // from the record's own header: that copy says when the match ends, and a
@@ -54,6 +58,11 @@ struct MatchRecorder {
     bool hiddenForGood;
     bool keyWritten;
     bool parted;                   // the shadow refused an action: told once
+    // The card of the opponent's latest "C" line while this end's screen has
+    // not shown it face up (-1 none), and whether a card the opponent chose
+    // ever left play unseen: its line would name what the screen never showed.
+    int32_t unseenCard;
+    bool opponentCardUnseen;
     WithheldAction withheld[kMaxRecordActions];
     int32_t withheldCount;
     int32_t revealedCount;

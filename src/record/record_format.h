@@ -27,8 +27,10 @@
 //   end <winner> <rule> <word>       the match is over (rule: MatchEndRule)
 //   r <index> <line>                 a withheld action, shown once the match is over
 //   k <16 hex digits>                the digests' key, written with the first end
-//   hidden                           the end left an opponent's card face down:
-//                                    its withheld lines stay withheld for good
+//   hidden                           an opponent's card laid face down was never
+//                                    turned over (left face down at the end, or
+//                                    taken back unseen): its withheld lines stay
+//                                    withheld for good
 constexpr char kRecordMagic[] = "warboard-match-record";
 constexpr int kRecordVersion = 2;
 constexpr int kRecordOldestVersion = 1;     // version 1: no link line

@@ -67,8 +67,8 @@ bool replayStep(End& e, const RecordedMatch& m, ReplayProgress& p) {
     const RecordedAction& r = m.actions[index];
     if (r.withheld && !r.revealed) {
         if (m.hiddenForGood)
-            return halt(p, "Action %d is the opponent's and stays withheld: the end of this match left a card of "
-                           "the opponent face down", index);
+            return halt(p, "Action %d is the opponent's and stays withheld: a card the opponent laid face down "
+                           "was never turned over in this match", index);
         return halt(p, "Action %d is the opponent's and is withheld: the match was not over when the record ends",
                     index);
     }
