@@ -245,6 +245,31 @@ TEST(MatchRecordFormat, EveryActionLetterAndNameRoundTrips) {
     EXPECT_EQ(11, std::count(header.begin(), header.end(), '\n'));
 }
 
+// A program started again from a record greets under the name the record
+// keeps: only a whole, printable name that -n: would take serves; a record
+// made to carry a line break must not put one into the greeting.
+TEST(MatchRecordFormat, OnlyWholePlainNamesServeARestart) {
+    EXPECT_EQ(nullptr, recordNameProblem("Ann", true));
+    EXPECT_EQ(nullptr, recordNameProblem("Bo the \"2nd\"", false));
+    EXPECT_NE(nullptr, recordNameProblem("Bo the 2nd", true));
+    EXPECT_NE(nullptr, recordNameProblem("Ann:x", true));
+    EXPECT_NE(nullptr, recordNameProblem("Ann,x", true));
+    EXPECT_NE(nullptr, recordNameProblem("", false));
+    EXPECT_NE(nullptr, recordNameProblem("Ann\r\n#q", false));
+    EXPECT_NE(nullptr, recordNameProblem("Ann\x1b[2J", false));
+    EXPECT_NE(nullptr, recordNameProblem("\xe9" "l\xe9" "a", false));
+    const std::string longest(kRecordNameChars - 1, 'a');
+    EXPECT_EQ(nullptr, recordNameProblem(longest.c_str(), true));
+    // A name read back at the length a record keeps may have been cut.
+    RecordHeader h = sampleHeader();
+    std::snprintf(h.clientName, sizeof h.clientName, "%s", std::string(200, 'b').c_str());
+    const std::string text = headerText(h);
+    auto m = freshMatch();
+    char why[160];
+    ASSERT_TRUE(readRecord(text.data(), text.size(), *m, why, sizeof why)) << why;
+    EXPECT_NE(nullptr, recordNameProblem(m->header.clientName, false));
+}
+
 // The link line tells a program started again from the record where its
 // opponent is; version 1 records, which have none, are still read.
 TEST(MatchRecordFormat, TheLinkRoundTripsAndOlderRecordsHaveNone) {

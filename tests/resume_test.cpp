@@ -547,29 +547,78 @@ TEST(Restart, AKilledEndStartedAgainFromItsRecordResumes) {
     EXPECT_GE(restarts[kClient], 12);
 }
 
-// A record of another match than the one the waiting end plays: its
-// opponent has begun the next match since, or plays another program. Never
-// a copy that differs: the resume fails, or the peer is turned away.
-TEST(Restart, ARecordOfAnotherMatchIsNeverResumed) {
-    Quiet quiet;
-    Pair p(7);
-    TwoEnds& h = p.h;
-    RecordedEnd rec(p, kClient);
-    ASSERT_TRUE(p.playUntil([&] { return isPlaying(h.server().game) && h.server().game.phase == kPhaseMove; }));
-    const std::string first = rec.recorder->path;
-    // On to the next match: the client's record of the first one is kept.
-    ASSERT_TRUE(p.playUntil([&] { return p.transcripts[kClient].matches >= 2 && isPlaying(h.client().game); }));
-    ASSERT_NE(first, std::string(rec.recorder->path));
-    std::snprintf(rec.recorder->path, sizeof rec.recorder->path, "%s", first.c_str());
-    killAndRestart(p, kClient, rec, 0);
-    ASSERT_FALSE(HasFailure());
-    p.meet();
-    const int stage = p.stage(kClient);
-    EXPECT_TRUE(stage == kResumeFailed || stage == kResumeRefused) << stage;
-    EXPECT_NE(p.stage(kServer), kResumeNone);
-    EXPECT_EQ(h.client().order.resume.stage == kResumeNone, false);
+// The record names its match by the seed and the checkpoints before it: a
+// record of an earlier match than the peer's is sent that whole match and
+// everything after it, and resumes.
+TEST(Restart, ARecordOfAnEarlierMatchIsSentAllFromItsStart) {
+    for (uint32_t seed = 7; seed <= 10; ++seed) {
+        Quiet quiet;
+        Pair p(seed);
+        TwoEnds& h = p.h;
+        RecordedEnd rec(p, kClient);
+        ASSERT_TRUE(p.playUntil([&] { return isPlaying(h.server().game) && h.server().game.phase == kPhaseMove; }));
+        const std::string first = rec.recorder->path;
+        // On to the next match: the client's record of the first one is kept.
+        ASSERT_TRUE(p.playUntil([&] { return p.transcripts[kClient].matches >= 2 && isPlaying(h.client().game); }));
+        ASSERT_NE(first, std::string(rec.recorder->path));
+        std::snprintf(rec.recorder->path, sizeof rec.recorder->path, "%s", first.c_str());
+        killAndRestart(p, kClient, rec, 0);
+        ASSERT_FALSE(HasFailure());
+        p.meet();
+        expectResumedAndFinish(p, ("earlier record, seed " + std::to_string(seed)).c_str(), false);
+        if (HasFailure()) return;
+    }
+}
 
-    // An end started again meets a program of another match: turned away.
+// The server is killed right after it began the next match, before its "G"
+// reached the client: the record of that match fits nothing the client
+// holds. The client turns it away and waits on with its whole copy; started
+// again from the record before, the server resumes.
+TEST(Restart, ARecordThatFitsNothingIsTurnedAwayAndTheWaitGoesOn) {
+    int tried = 0;
+    for (uint32_t seed = 1; seed <= 12 && tried < 4; ++seed) {
+        Quiet quiet;
+        Pair p(seed);
+        TwoEnds& h = p.h;
+        RecordedEnd rec(p, kServer);
+        if (!p.playUntil([&] { return scoreTotal(h.server()) == 1 && h.server().game.phase == kPhaseChooseSide; }))
+            continue;
+        const std::string previous = rec.recorder->path;
+        // The sides of the next match: the client's choice reaches the
+        // server, the server's "G" stays on its way.
+        for (int k = 0; k < 10 && h.server().game.cardChoice[0] == -1; ++k) {
+            p.players[kClient].click(h, kClient);
+            h.deliverOne(kServer);
+        }
+        for (int k = 0; k < 10 && h.server().game.phase == kPhaseChooseSide; ++k) p.players[kServer].click(h, kServer);
+        if (h.server().game.phase == kPhaseChooseSide || p.transcripts[kServer].matches != 2) continue;
+        ++tried;
+        const int64_t clientActions = p.transcripts[kClient].total;
+        killAndRestart(p, kServer, rec, 0);
+        ASSERT_FALSE(HasFailure());
+        p.meet();
+        EXPECT_EQ(p.stage(kClient), kResumeRefused) << "seed " << seed;
+        EXPECT_EQ(p.stage(kServer), kResumeCatchingUp) << "seed " << seed;
+        EXPECT_EQ(p.transcripts[kClient].total, clientActions) << "the waiting end changed its match";
+        // The one line refused: the restarted server's place.
+        ASSERT_EQ(h.problems.size(), 1u);
+        EXPECT_NE(h.problems[0].find("refused \"#r "), std::string::npos) << h.problems[0];
+        h.problems.clear();
+        // The program is started again from the record before.
+        std::snprintf(rec.recorder->path, sizeof rec.recorder->path, "%s", previous.c_str());
+        resumeLinkDown(h.client());
+        killAndRestart(p, kServer, rec, 0);
+        ASSERT_FALSE(HasFailure());
+        p.meet();
+        expectResumedAndFinish(p, ("record before, seed " + std::to_string(seed)).c_str(), false);
+        if (HasFailure()) return;
+    }
+    EXPECT_GE(tried, 3);
+}
+
+// Another seed (another pair of programs) is turned away.
+TEST(Restart, ARecordOfAnotherSeedIsTurnedAway) {
+    Quiet quiet;
     Pair q(8);
     RecordedEnd other(q, kClient);
     ASSERT_TRUE(q.playUntil([&] { return isPlaying(q.h.server().game) && q.h.server().game.phase == kPhaseMove; }));

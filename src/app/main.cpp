@@ -45,21 +45,29 @@ RecordedMatch gRestartRecord;
 // The exit status of a record that cannot be taken up, as the replay's.
 constexpr int kNoRecordStatus = 3;
 
+[[noreturn]] void refuseRecord(const char* path, const char* why) {
+    std::printf("Cannot take up the match of %s: %s\n", path, why);
+    std::fflush(stdout);
+    std::exit(kNoRecordStatus);
+}
+
 // -r:<record>: the role, the names, the host and the port of the recorded
 // match (a -c:<server> or -P:<port> on the command line wins over the
 // record's). Ends the program with one line when the file is no record.
 void readRestartRecord(AppSettings& s, char* host, int hostSize, int& port) {
     char why[200];
-    if (!readRecordFile(s.recordPath, gRestartRecord, why, sizeof why)) {
-        std::printf("Cannot take up the match of %s: %s\n", s.recordPath, why);
-        std::fflush(stdout);
-        std::exit(kNoRecordStatus);
-    }
+    if (!readRecordFile(s.recordPath, gRestartRecord, why, sizeof why)) refuseRecord(s.recordPath, why);
     const RecordHeader& h = gRestartRecord.header;
+    const char* unfit = recordNameProblem(h.serverName, h.thisIsServer);
+    if (!unfit) unfit = recordNameProblem(h.clientName, !h.thisIsServer);
+    if (unfit) refuseRecord(s.recordPath, unfit);
+    // Dialling some other machine than the record's would be a guess.
+    if (!h.thisIsServer && !h.host[0] && !s.serverHost[0])
+        refuseRecord(s.recordPath, "the record does not name the server; give it with -c:<server>");
     s.isServer = h.thisIsServer;
     std::snprintf(s.playerNames[0], sizeof s.playerNames[0], "%s", h.serverName);
     std::snprintf(s.playerNames[1], sizeof s.playerNames[1], "%s", h.clientName);
-    const char* from = s.serverHost[0] ? s.serverHost : (h.host[0] ? h.host : "127.0.0.1");
+    const char* from = s.serverHost[0] ? s.serverHost : h.host;
     std::snprintf(host, static_cast<size_t>(hostSize), "%s", from);
     port = s.portGiven || h.port <= 0 ? s.portOption : h.port;
     std::printf("Taking up the match of %s (%s against %s, seed %d) as the %s\n", s.recordPath, h.serverName,

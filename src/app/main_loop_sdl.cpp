@@ -70,7 +70,9 @@ void onPeerGone(void* user) {
 // on the match: the end leaves as it did when the peer went.
 void giveUpWaiting(End& e) {
     if (e.order.resume.stage == kResumeFailed) {
-        announceQuit();
+        // A program started again whose record did not fit leaves quietly:
+        // its opponent's copy is whole, and it waits on for a better try.
+        if (!e.order.resume.restarted) announceQuit();
         tcpClose(programLink().stream);
         programLink().accepted = false;
     }

@@ -69,7 +69,7 @@ bool orderApplyCounted(End& e, int side, const Action& a) {
 }
 
 void orderActionFinal(End& e, int sender, const Action& a) {
-    if (e.transcript) transcriptAdd(*e.transcript, sender, a);
+    if (e.transcript) transcriptAdd(*e.transcript, sender, a, e.order.turns);
     recordAction(e, (sender == kSentByServer) == e.isServer, a);
 }
 

@@ -5,9 +5,10 @@
 
 void transcriptClear(MatchTranscript& t) { std::memset(&t, 0, sizeof t); }
 
-void transcriptAdd(MatchTranscript& t, int sender, const Action& a) {
+void transcriptAdd(MatchTranscript& t, int sender, const Action& a, int32_t turns) {
     TranscriptEntry& entry = t.ring[t.total % kTranscriptCapacity];
     entry.sender = static_cast<int8_t>(sender);
+    entry.turns = turns;
     entry.action = a;
     ++t.total;
     if (a.letter == 'G') ++t.matches;
@@ -81,6 +82,16 @@ bool transcriptIndexOf(const MatchTranscript& t, const OrderPlace& place, int64_
         }
         if (next < t.total && i + place.count > next) return false;
         index = i + place.count;
+        return true;
+    }
+    return false;
+}
+
+bool transcriptFindStart(const MatchTranscript& t, int32_t seed, int32_t turnsBefore, int64_t& index) {
+    for (int64_t i = t.total - 1; i >= transcriptFirst(t); --i) {
+        const TranscriptEntry& entry = t.ring[i % kTranscriptCapacity];
+        if (entry.action.letter != 'G' || entry.action.n[1] != seed || entry.turns != turnsBefore) continue;
+        index = i;
         return true;
     }
     return false;

@@ -19,6 +19,7 @@ enum TranscriptSender : int8_t {
 
 struct TranscriptEntry {
     int8_t sender;
+    int32_t turns;   // the checkpoints of the connection before it
     Action action;
 };
 
@@ -30,7 +31,7 @@ struct MatchTranscript {
 
 void transcriptClear(MatchTranscript& t);
 // One action became final in the order on this end.
-void transcriptAdd(MatchTranscript& t, int sender, const Action& a);
+void transcriptAdd(MatchTranscript& t, int sender, const Action& a, int32_t turns = 0);
 // The oldest index still held.
 int64_t transcriptFirst(const MatchTranscript& t);
 // The entry with that index, or null when it is not held.
@@ -58,3 +59,7 @@ OrderPlace transcriptPlace(const MatchTranscript& t, int64_t index);
 // (or the place counts from the very first action); the place may lie
 // beyond the last action held. False when no such match is held.
 bool transcriptIndexOf(const MatchTranscript& t, const OrderPlace& place, int64_t& index);
+// The index of the latest "G" held with this seed and this many checkpoints
+// before it: the start of the one match a record (whose header keeps both)
+// was written of. False when none is held.
+bool transcriptFindStart(const MatchTranscript& t, int32_t seed, int32_t turnsBefore, int64_t& index);

@@ -78,6 +78,10 @@ struct ResumeState {
     // match's "G", knows neither the digests' key nor the match's number,
     // and takes the whole match from the peer.
     bool restarted;
+    // The peer was started again from a record: until it confirms the
+    // place, a failure turns it away and this end, whose copy is whole,
+    // waits on.
+    bool peerRestarted;
     int64_t target;               // catching up: the index to reach (-1: not known yet)
     // Where the two ends agreed to go on from, for the peer's confirmation.
     int64_t agreedIndex;

@@ -129,7 +129,10 @@ ReconnectResult reconnectPoll(Reconnect& r, PeerLink& link, End& e) {
     const int64_t now = netNowMs();
     if (r.joined) {
         const int32_t stage = e.order.resume.stage;
-        if (stage == kResumeNone || stage == kResumeConfirming) {
+        // A peer started again from a record must confirm the place first:
+        // a record that does not fit turns it away, and the wait goes on.
+        const bool confirmed = stage == kResumeNone || (stage == kResumeConfirming && !e.order.resume.peerRestarted);
+        if (confirmed) {
             r.active = false;
             r.joined = false;
             e.linkStatus[0] = '\0';

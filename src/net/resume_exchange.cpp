@@ -27,6 +27,8 @@
 namespace {
 
 constexpr int kResumeLineSize = 96;
+// No two programs play more matches than this on one link.
+constexpr int32_t kMaxMatchNumber = 1000000;
 constexpr char kResumedFallback[] = "The connection is back: the match goes on.";
 constexpr char kOutOfSyncFallback[] = "The two copies of this match no longer agree.";
 
@@ -50,12 +52,18 @@ bool betweenMatches(const Game& g) {
 void sendPlace(End& e) {
     const MatchTranscript& t = *e.transcript;
     OrderPlace place = transcriptPlace(t, t.total);
-    // Started again from a record: just before the "G" of the latest match
-    // with the record's seed, whatever its number.
-    if (e.order.resume.restarted && t.total == 0) place = OrderPlace{e.game.matchSeed, kLatestMatch, 0};
+    int32_t taken = e.order.peerDone;
+    // Started again from a record: just before the "G" of the match with the
+    // record's seed, whatever its number, and (in place of the count of the
+    // peer's actions taken, which it cannot know) the checkpoints of the
+    // connection before it, which name that match among those of the seed.
+    if (e.order.resume.restarted && t.total == 0) {
+        place = OrderPlace{e.game.matchSeed, kLatestMatch, 0};
+        taken = e.order.turns;
+    }
     char line[kResumeLineSize];
     std::snprintf(line, sizeof line, "#r %d %d %lld %d %016" PRIx64, place.seed, place.match,
-                  static_cast<long long>(place.count), e.order.peerDone, digestHere(e));
+                  static_cast<long long>(place.count), taken, digestHere(e));
     endSendLine(e, line);
 }
 
@@ -195,6 +203,7 @@ bool resumeTakePlace(End& e, const char* line, const char* p) {
         !orderParseCount(p, count) || *p++ != ' ' ||
         !orderParseCount(p, taken) || *p++ != ' ' || !orderParseHex64(p, digest))
         return refuseLine(line, "malformed");
+    if (match > kMaxMatchNumber) return refuseLine(line, "malformed");
     if (!e.transcript) return refuseLine(line, "not possible now");
     const MatchTranscript& t = *e.transcript;
 
@@ -203,12 +212,30 @@ bool resumeTakePlace(End& e, const char* line, const char* p) {
         int64_t index = 0;
         if (!transcriptIndexOf(t, OrderPlace{seed, match, count}, index) || index != r.agreedIndex ||
             digest != r.agreedDigest) {
+            if (r.peerRestarted) {
+                // A program started again from a record that does not fit:
+                // this end's copy is whole, so it waits on for its opponent,
+                // its own actions not yet placed kept aside again.
+                r.peerRestarted = false;
+                resumeLinkDown(e);
+                refuse(e, line, "its record does not rebuild this match");
+                return true;
+            }
             fail(e, "the opponent caught up to another match", true);
             return true;
         }
+        r.peerRestarted = false;
         r.stage = kResumeNone;
         std::printf("The opponent caught up at action %lld\n", static_cast<long long>(index));
         std::fflush(stdout);
+        return true;
+    }
+    if (r.stage == kResumeCatchingUp && r.restarted && t.total == 0 && seed == r.peerSeed && match >= 1) {
+        // Started again from a record: the peer's place counted from the
+        // start of the match it found for this end.
+        r.peerMatch = match;
+        r.peerCount = count;
+        r.peerDigest = digest;
         return true;
     }
     if (r.stage != kResumeExchanging) return refuseLine(line, "not possible now");
@@ -220,6 +247,8 @@ bool resumeTakePlace(End& e, const char* line, const char* p) {
     // match only as this end sends it: a server so started took none of the
     // client's actions that were not yet placed.
     const bool peerRestarted = match == kLatestMatch;
+    r.peerRestarted = peerRestarted;
+    const int32_t peerTurnsBefore = taken;
     if (peerRestarted && !e.isServer) taken = r.leftoverFirst;
     r.peerTaken = taken;
     // The server cannot have taken more of the client's actions than it sent
@@ -237,7 +266,12 @@ bool resumeTakePlace(End& e, const char* line, const char* p) {
         r.target = -1;
         return true;
     }
-    if (!transcriptIndexOf(t, place, peerIndex)) {
+    if (peerRestarted) {
+        // Its match is the one that began after as many checkpoints as its
+        // record says: this end sends it all, from its "G".
+        if (!transcriptFindStart(t, seed, peerTurnsBefore, peerIndex))
+            return refuse(e, line, "no match here begins where its record does");
+    } else if (!transcriptIndexOf(t, place, peerIndex)) {
         // A match this end has not seen begin: the peer may be a step into
         // the next match of the same two programs, but only if this end's
         // match is over.
@@ -269,8 +303,15 @@ bool resumeTakePlace(End& e, const char* line, const char* p) {
     char action[kActionLineSize];
     char out[kResumeLineSize];
     if (peerRestarted) {
-        // The key of the match, which the program started again lost.
+        // The key of the match, which the program started again lost, and
+        // this end's place told once more from the start of that match (the
+        // count may run on into later matches): the number of that match
+        // and how many actions follow its "G".
         std::snprintf(out, sizeof out, "#k %016" PRIx64, e.order.digestKey);
+        endSendLine(e, out);
+        std::snprintf(out, sizeof out, "#r %d %d %lld %d %016" PRIx64, seed,
+                      transcriptPlace(t, peerIndex + 1).match, static_cast<long long>(t.total - peerIndex), taken,
+                      digestHere(e));
         endSendLine(e, out);
     }
     for (int64_t i = peerIndex; i < t.total; ++i) {

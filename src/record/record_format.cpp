@@ -123,3 +123,17 @@ bool parseRecordHex(const char* text, uint64_t& value) {
     value = v;
     return true;
 }
+
+// A record keeps 64 bytes of a name, so one of that length may have been
+// cut; a blank, a colon or a comma ends a value of -n:.
+const char* recordNameProblem(const char* name, bool own) {
+    const size_t length = std::strlen(name);
+    if (length == 0) return "a player's name is empty";
+    if (length >= static_cast<size_t>(kRecordNameChars)) return "a player's name is longer than a record keeps whole";
+    for (size_t i = 0; i < length; ++i) {
+        const unsigned char c = static_cast<unsigned char>(name[i]);
+        if (c < 32 || c > 126) return "a player's name holds a character that is no text";
+        if (own && (c == ' ' || c == ':' || c == ',')) return "this end's name holds a blank, a colon or a comma";
+    }
+    return nullptr;
+}

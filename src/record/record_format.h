@@ -71,6 +71,12 @@ bool unescapeRecordName(const char* text, char* out, int size);
 // most 32 characters, "opponent" when nothing is left: safe in a file name.
 void fileSafeName(const char* name, char* out, int size);
 
+// Why a name read from a record cannot serve a program started again from
+// it, or null: it must be whole (shorter than a record keeps), printable,
+// and this end's own name (`own`) must be what -n: takes (no blank, colon
+// or comma).
+const char* recordNameProblem(const char* name, bool own);
+
 // The word of a MatchEndRule ("four-in-home", ... "conceded"), null when out of range.
 const char* recordRuleWord(int rule);
 
