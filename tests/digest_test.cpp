@@ -507,3 +507,26 @@ TEST(Digest, AKeyMakesADigestNobodyCanRecomputeWithoutIt) {
     e->game.pieces[3].region = 7;
     EXPECT_NE(ruleDigest(*e, 77), ruleDigest(*makeEnd(true), 77));
 }
+
+TEST(Digest, TextReadsBackExactlySixteenLowerCaseHexDigits) {
+    char text[32];
+    for (uint64_t v : {uint64_t{0}, uint64_t{1}, uint64_t{0x0123456789abcdef}, ~uint64_t{0}}) {
+        std::snprintf(text, sizeof text, "%016" PRIx64, v);
+        uint64_t back = 7;
+        EXPECT_TRUE(parseDigestText(text, back)) << text;
+        EXPECT_EQ(back, v) << text;
+    }
+    const char* bad[] = {"",
+                         "0123456789abcde",     // 15 digits
+                         "0123456789abcdef0",   // 17 digits
+                         "0123456789ABCDEF",    // upper case
+                         "0123456789abcdeg",    // not a digit
+                         "0123456789abcdef ",   // something after it
+                         " 0123456789abcdef",   // something before it
+                         "ffffffffffffffffffff"};  // would overflow
+    for (const char* b : bad) {
+        uint64_t value = 42;
+        EXPECT_FALSE(parseDigestText(b, value)) << '"' << b << '"';
+        EXPECT_EQ(value, 42u) << '"' << b << '"';
+    }
+}

@@ -251,23 +251,6 @@ bool orderParseCount(const char*& p, int32_t& value) {
     return true;
 }
 
-bool orderParseHex64(const char* p, uint64_t& value) {
-    uint64_t v = 0;
-    int digits = 0;
-    for (; *p; ++p, ++digits) {
-        int d;
-        if (*p >= '0' && *p <= '9')
-            d = *p - '0';
-        else if (*p >= 'a' && *p <= 'f')
-            d = *p - 'a' + 10;
-        else
-            return false;
-        v = v * 16 + static_cast<uint64_t>(d);
-    }
-    if (digits != 16) return false;
-    value = v;
-    return true;
-}
 
 namespace {
 
@@ -352,7 +335,7 @@ bool takeDigest(End& e, const char* line, const char* p) {
     ActionOrder& o = e.order;
     int32_t turn = 0;
     uint64_t digest = 0;
-    if (!orderParseCount(p, turn) || *p != ' ' || !orderParseHex64(p + 1, digest)) return refuseLine(line, "malformed");
+    if (!orderParseCount(p, turn) || *p != ' ' || !parseDigestText(p + 1, digest)) return refuseLine(line, "malformed");
     if (turn < 1 || turn > o.turns + kDigestMarks - 1 || turn <= o.turns - kDigestMarks)
         return refuseLine(line, "out of order");
     DigestMark& m = markFor(o, turn);
@@ -447,7 +430,7 @@ bool receiveExtensionLine(End& e, const char* line) {
     if (kind == 'k') {
         uint64_t key = 0;
         if (!o.digests) return refuseLine(line, "no digests were announced");
-        if (!orderParseHex64(p, key)) return refuseLine(line, "malformed");
+        if (!parseDigestText(p, key)) return refuseLine(line, "malformed");
         // Once, from the server, before the first checkpoint; or from the
         // opponent of a match this end takes again after a restart.
         const bool restarting = o.resume.restarted && resumeHoldsActions(e);

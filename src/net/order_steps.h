@@ -19,7 +19,6 @@ void orderEmitTurn(End& e, uint64_t digest);
 void orderActionFinal(End& e, int sender, const Action& a);
 // The server starts the match itself once the sides are settled.
 void orderAfterAction(End& e);
-// The extension lines' numbers: a count as %d writes it (moves p past it),
-// 16 lowercase hex digits to the end of the text.
+// The extension lines' counts, as %d writes them (moves p past it); their
+// digests and keys are read by parseDigestText.
 bool orderParseCount(const char*& p, int32_t& value);
-bool orderParseHex64(const char* p, uint64_t& value);

@@ -201,7 +201,7 @@ bool resumeTakePlace(End& e, const char* line, const char* p) {
     uint64_t digest = 0;
     if (!parseSigned(p, seed) || *p++ != ' ' || !parseSigned(p, match) || *p++ != ' ' ||
         !orderParseCount(p, count) || *p++ != ' ' ||
-        !orderParseCount(p, taken) || *p++ != ' ' || !orderParseHex64(p, digest))
+        !orderParseCount(p, taken) || *p++ != ' ' || !parseDigestText(p, digest))
         return refuseLine(line, "malformed");
     if (match > kMaxMatchNumber) return refuseLine(line, "malformed");
     if (!e.transcript) return refuseLine(line, "not possible now");

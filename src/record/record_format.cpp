@@ -105,24 +105,6 @@ int formatRecordHeader(const RecordHeader& h, char* out, int size) {
     return n < 0 || n >= size ? -1 : n;
 }
 
-bool parseRecordHex(const char* text, uint64_t& value) {
-    uint64_t v = 0;
-    int digits = 0;
-    for (const char* p = text; *p; ++p, ++digits) {
-        int d;
-        if (*p >= '0' && *p <= '9')
-            d = *p - '0';
-        else if (*p >= 'a' && *p <= 'f')
-            d = *p - 'a' + 10;
-        else
-            return false;
-        if (digits >= 16) return false;
-        v = v * 16 + static_cast<uint64_t>(d);
-    }
-    if (digits != 16) return false;
-    value = v;
-    return true;
-}
 
 // A record keeps 64 bytes of a name, so one of that length may have been
 // cut; a blank, a colon or a comma ends a value of -n:.

@@ -84,5 +84,3 @@ const char* recordRuleWord(int rule);
 // when it does not fit.
 int formatRecordHeader(const RecordHeader& h, char* out, int size);
 
-// 16 lower-case hex digits exactly; false otherwise.
-bool parseRecordHex(const char* text, uint64_t& value);

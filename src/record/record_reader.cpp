@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "rules/digest.h"
 #include "rules/phases.h"
 
 namespace {
@@ -235,7 +236,7 @@ bool readBodyLine(RecordedMatch& m, const char* line, int number) {
         uint64_t value = 0;
         if (!parseBounded(p, kRecordMaxTurns, turn) || *p != ' ') return stop(m, number, "malformed digest line");
         const bool known = std::strcmp(p + 1, "-") != 0;
-        if (known && !parseRecordHex(p + 1, value)) return stop(m, number, "malformed digest line");
+        if (known && !parseDigestText(p + 1, value)) return stop(m, number, "malformed digest line");
         if (m.actionCount == 0) return stop(m, number, "digest before any action");
         const int32_t last = m.digestCount > 0 ? m.digests[m.digestCount - 1].turn : h.turnsBefore;
         if (turn <= last) return stop(m, number, "digest out of order");
@@ -283,7 +284,7 @@ bool readBodyLine(RecordedMatch& m, const char* line, int number) {
     }
     if ((p = after(line, "k"))) {
         uint64_t key = 0;
-        if (!parseRecordHex(p, key)) return stop(m, number, "malformed key line");
+        if (!parseDigestText(p, key)) return stop(m, number, "malformed key line");
         if (m.haveKey || m.endCount == 0 || m.hiddenForGood) return stop(m, number, "a key out of place");
         m.key = key;
         m.haveKey = true;

@@ -227,3 +227,22 @@ bool writeRuleStateFile(const End& e, const char* path) {
     if (!ok) std::printf("Cannot write the rule state to %s\n", path);
     return ok;
 }
+
+bool parseDigestText(const char* text, uint64_t& value) {
+    uint64_t v = 0;
+    int digits = 0;
+    for (const char* p = text; *p; ++p, ++digits) {
+        int d;
+        if (*p >= '0' && *p <= '9')
+            d = *p - '0';
+        else if (*p >= 'a' && *p <= 'f')
+            d = *p - 'a' + 10;
+        else
+            return false;
+        if (digits >= 16) return false;
+        v = v * 16 + static_cast<uint64_t>(d);
+    }
+    if (digits != 16) return false;
+    value = v;
+    return true;
+}

@@ -44,3 +44,8 @@ int formatRuleState(const End& e, char* out, int size);
 // then the text of formatRuleState, to the file at path (replacing it).
 // False when the file cannot be opened or written.
 bool writeRuleStateFile(const End& e, const char* path);
+
+// Reads a digest or a digests' key as it is written in lines and records:
+// exactly 16 lower-case hex digits and nothing after them. False, with value
+// untouched, for anything else.
+bool parseDigestText(const char* text, uint64_t& value);
