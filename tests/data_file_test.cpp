@@ -438,7 +438,7 @@ TEST(DataFile, TextsAfterEntry40AreTakenWhenThereAndEmptyWhenNot) {
     std::string many = wholeFile();
     for (int i = kExtraTextFirst; i < kGameTextCount + 5; ++i) {
         std::string text = "T" + std::to_string(i);
-        if (i == kTextServerAddress) text = "%s%s";
+        if (i == kTextServerAddress || i == kTextListenFailed) text = "%s%s";
         if (i == kTextLinkWaiting) text = "%d";
         many += text + ";";
     }
@@ -574,26 +574,33 @@ TEST(DataFile, UnsafeFormatEntriesAreRefused) {
     }
 }
 
-// The server's address line is optional (older files end before it), but a
-// file that has it must give it the two strings the screen passes.
-TEST(DataFile, TheServerAddressLineIsOptionalButMustTakeTwoStrings) {
-    auto withAddressLine = [](const char* line) {
-        std::string s = wholeFile();
-        for (int i = kExtraTextFirst; i < kTextServerAddress; ++i) s += "X" + std::to_string(i) + ";\n";
-        return s + line + ";\n";
-    };
-    Loaded without = load(wholeFile());
-    EXPECT_EQ(without.result, 0) << without.out;
-    EXPECT_STREQ(gameText(*without.texts, kTextServerAddress), "");
+// The server's address line and its line for a port that cannot be opened
+// are optional (older files end before them), but a file that has one must
+// give it the two strings the screen passes.
+TEST(DataFile, TheServerScreensTwoStringLinesAreOptionalButMustTakeTwoStrings) {
+    for (int entry : {int(kTextServerAddress), int(kTextListenFailed)}) {
+        auto withLine = [entry](const char* line) {
+            std::string s = wholeFile();
+            for (int i = kExtraTextFirst; i < entry; ++i) {
+                if (i == kTextServerAddress) s += "%s %s;\n";
+                else if (i == kTextLinkWaiting) s += "%d;\n";
+                else s += "X" + std::to_string(i) + ";\n";
+            }
+            return s + line + ";\n";
+        };
+        Loaded without = load(wholeFile());
+        EXPECT_EQ(without.result, 0) << without.out;
+        EXPECT_STREQ(gameText(*without.texts, entry), "");
 
-    Loaded ok = load(withAddressLine("Connect to %s on %s"));
-    EXPECT_EQ(ok.result, 0) << ok.out;
-    EXPECT_STREQ(gameText(*ok.texts, kTextServerAddress), "Connect to %s on %s");
+        Loaded ok = load(withLine("Connect to %s on %s"));
+        EXPECT_EQ(ok.result, 0) << entry << ok.out;
+        EXPECT_STREQ(gameText(*ok.texts, entry), "Connect to %s on %s");
 
-    for (const char* bad : {"Connect to %s", "Connect to %s port %d", "%s %s %s", "%s %n", "no conversion"}) {
-        Loaded l = load(withAddressLine(bad));
-        EXPECT_EQ(l.result, -6) << bad;
-        EXPECT_NE(l.out.find(std::to_string(kTextServerAddress)), std::string::npos) << bad << "\n" << l.out;
+        for (const char* bad : {"Connect to %s", "Connect to %s port %d", "%s %s %s", "%s %n", "no conversion"}) {
+            Loaded l = load(withLine(bad));
+            EXPECT_EQ(l.result, -6) << entry << bad;
+            EXPECT_NE(l.out.find(std::to_string(entry)), std::string::npos) << bad << "\n" << l.out;
+        }
     }
 }
 

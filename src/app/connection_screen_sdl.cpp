@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "app/address_history.h"
 #include "app/clock.h"
@@ -35,6 +36,7 @@ struct ConnectionScreen {
     char waitingText[kTextBufferSize];
     char addressIntro[kTextBufferSize];  // server: where the opponent connects
     char addressText[kTextBufferSize];
+    char listenText[kTextBufferSize];     // server: why its port cannot be opened
     uint32_t dotStep;
     bool connected;
     bool transition;
@@ -57,6 +59,31 @@ void markConnected() {
     gScreen.connected = true;
     gScreen.transition = true;
     gScreen.connectTime = clockNow();
+}
+
+// A text in the medium font on one row, or cut at its last blank that fits
+// and ended on a second row below, so it stays inside the window.
+void drawTwoRows(char* text, int x, int y, int nextY, int room) {
+    if (measureText(text, kFontMedium) <= room) {
+        drawText(x, y, text, kFontMedium);
+        return;
+    }
+    char* cut = nullptr;
+    for (char* p = std::strchr(text, ' '); p; p = std::strchr(p + 1, ' ')) {
+        *p = '\0';
+        const bool fits = measureText(text, kFontMedium) <= room;
+        *p = ' ';
+        if (!fits) break;
+        cut = p;
+    }
+    if (!cut) {
+        drawText(x, y, text, kFontMedium);
+        return;
+    }
+    *cut = '\0';
+    drawText(x, y, text, kFontMedium);
+    *cut = ' ';
+    drawText(x, nextY, cut + 1, kFontMedium);
 }
 
 // What an attempt came to: the match begins, or the reason is shown.
@@ -279,8 +306,23 @@ void drawConnectionScreen() {
             setFontColour(0, 0, 0);
             drawText(static_cast<int>(left + 5), static_cast<int>(cy - 15 + e + 8), gScreen.waitingText, kFontLarge);
             setFontColour(127, 127, 127);
-            drawText(static_cast<int>(left + 5), static_cast<int>(cy - 36 + e), gScreen.addressIntro, kFontMedium);
-            drawText(static_cast<int>(left + 5), static_cast<int>(cy - 54 + e), gScreen.addressText, kFontMedium);
+            const PeerLink& link = programLink();
+            if (link.listenError[0] != '\0') {
+                // Nobody can connect while the port cannot be opened: say so
+                // instead of where to connect (the listener tries again).
+                char port[16];
+                std::snprintf(port, sizeof port, "%d", link.port);
+                const char* format = text(kTextListenFailed);
+                if (format[0] != '\0')
+                    std::snprintf(gScreen.listenText, sizeof gScreen.listenText, format, port, link.listenError);
+                else
+                    std::snprintf(gScreen.listenText, sizeof gScreen.listenText, "%s", link.listenError);
+                drawTwoRows(gScreen.listenText, static_cast<int>(left + 5), static_cast<int>(cy - 36 + e),
+                            static_cast<int>(cy - 54 + e), width - static_cast<int>(left + 5) - 5);
+            } else {
+                drawText(static_cast<int>(left + 5), static_cast<int>(cy - 36 + e), gScreen.addressIntro, kFontMedium);
+                drawText(static_cast<int>(left + 5), static_cast<int>(cy - 54 + e), gScreen.addressText, kFontMedium);
+            }
         }
     }
     glDisable(GL_BLEND);

@@ -272,8 +272,8 @@ bool loadGameTexts(GameText& texts, std::FILE* f) {
 
 bool checkTextFormats(const GameText& texts) {
     // The score line receives nine ints, the waiting line one string, the
-    // failure line two strings, the server's address line (when the file has
-    // it) two strings; a format asking for anything else would read
+    // failure line two strings, the server's address line and its failure to
+    // listen (when the file has them) two strings each; a format asking for anything else would read
     // arguments that are not there.
     return checkOneFormat(texts, kTextScoreFormat, "di", 9, "nine integer conversions (%d)") &&
            checkOneFormat(texts, kTextWaitingFormat, "s", 1, "one string conversion (%s)") &&
@@ -281,7 +281,9 @@ bool checkTextFormats(const GameText& texts) {
            (gameText(texts, kTextServerAddress)[0] == '\0' ||
             checkOneFormat(texts, kTextServerAddress, "s", 2, "two string conversions (%s)")) &&
            (gameText(texts, kTextLinkWaiting)[0] == '\0' ||
-            checkOneFormat(texts, kTextLinkWaiting, "di", 1, "one integer conversion (%d)"));
+            checkOneFormat(texts, kTextLinkWaiting, "di", 1, "one integer conversion (%d)")) &&
+           (gameText(texts, kTextListenFailed)[0] == '\0' ||
+            checkOneFormat(texts, kTextListenFailed, "s", 2, "two string conversions (%s)"));
 }
 
 int loadDataFile(const char* path, Board& board, GameText& texts) {

@@ -111,6 +111,8 @@ enum GameTextEntry {
     // While the link is down and the opponent is awaited, and when it is back.
     kTextLinkWaiting,            // seconds left (one integer conversion)
     kTextLinkResumed,
+    // The server's waiting screen when its port cannot be opened.
+    kTextListenFailed,           // port, reason (two string conversions)
     kTextEntriesInUse            // one past the last entry the game uses
 };
 
