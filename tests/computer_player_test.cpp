@@ -260,3 +260,54 @@ TEST(ComputerPlayer, ArenaMatchesAreLegalThroughout) {
 }
 
 }  // namespace
+
+// A computer player that leaves the sides to chance gives a person the side
+// he asked for: after the two choices differed, its next press fits his.
+TEST(ComputerPlayer, LeavingTheSidesToChanceItFollowsTheSideItsOpponentAskedFor) {
+    for (int asked : {0, 1}) {
+        harness::StdoutCapture quiet;
+        TwoEnds h;
+        std::unique_ptr<End> blank = blankBoard();
+        PlayerSettings s;
+        s.kind = kSearchPlayer;
+        s.iterations = 20;
+        ComputerEnd c;
+        computerEndInit(c, h.end(kServer), s, *blank);
+        ASSERT_TRUE(computerEndAct(c, nullptr));
+        EXPECT_EQ(c.lastAction.letter, 'P');
+        EXPECT_EQ(c.lastAction.n[0], 2);
+        h.settle();
+        ASSERT_TRUE(h.clickButton(kClient, asked));
+        h.settle();
+        ASSERT_EQ(h.end(kServer).game.phase, kPhaseChooseSide);
+        ASSERT_TRUE(computerEndAct(c, nullptr));
+        EXPECT_EQ(c.lastAction.n[0], 1 - asked);
+        h.settle();
+        ASSERT_TRUE(h.clickButton(kClient, asked));
+        h.settle();
+        // Button 0 asks for Harrowmere (side 1), button 1 for the League.
+        EXPECT_EQ(h.end(kClient).localSide, asked == 0 ? 1 : 0);
+        EXPECT_EQ(h.end(kServer).localSide, asked == 0 ? 0 : 1);
+        EXPECT_EQ(h.end(kClient).game.phase, kPhaseSetup);
+        computerEndFree(c);
+        quiet.finish();
+    }
+    // Told a side, it keeps asking for it.
+    TwoEnds h;
+    std::unique_ptr<End> blank = blankBoard();
+    PlayerSettings s;
+    s.kind = kSearchPlayer;
+    s.iterations = 20;
+    s.sideButton = 0;
+    ComputerEnd c;
+    computerEndInit(c, h.end(kServer), s, *blank);
+    harness::StdoutCapture quiet;
+    ASSERT_TRUE(computerEndAct(c, nullptr));
+    h.settle();
+    ASSERT_TRUE(h.clickButton(kClient, 0));
+    h.settle();
+    ASSERT_TRUE(computerEndAct(c, nullptr));
+    EXPECT_EQ(c.lastAction.n[0], 0);
+    computerEndFree(c);
+    quiet.finish();
+}

@@ -164,8 +164,34 @@ TEST(MatchLog, TheSideChoiceIsToldToEachPlayer) {
         const char* names[2] = {"the League", "Harrowmere"};
         for (int i = 0; i < 2; ++i) {
             std::string expected = std::string("Chance gave you ") + names[h.end(i).localSide] + ".";
-            EXPECT_EQ(std::vector<std::string>{expected}, watch.last(i)) << i;
+            EXPECT_EQ((std::vector<std::string>{"Your opponent asks to let chance decide.", expected}), watch.last(i))
+                << i;
         }
+    }
+    {
+        // Both ask for Harrowmere: each is told what the other asked, and
+        // that both choose again; then the client asks for the League.
+        TwoEnds h;
+        LogWatch watch(h);
+        ASSERT_TRUE(h.clickButton(kServer, 0));
+        h.settle();
+        watch.step();
+        EXPECT_EQ(std::vector<std::string>{"Your opponent asks to command Harrowmere."}, watch.last(kClient));
+        ASSERT_TRUE(h.clickButton(kClient, 0));
+        h.settle();
+        watch.step();
+        const std::vector<std::string> differ{"Your choices differ: choose again."};
+        EXPECT_EQ(differ, watch.last(kClient));
+        EXPECT_EQ((std::vector<std::string>{"Your opponent asks to command Harrowmere.", differ[0]}),
+                  watch.last(kServer));
+        for (int i = 0; i < 2; ++i) EXPECT_EQ(h.end(i).game.phase, kPhaseChooseSide) << i;
+        ASSERT_TRUE(h.clickButton(kServer, 0));
+        ASSERT_TRUE(h.clickButton(kClient, 1));
+        h.settle();
+        watch.step();
+        EXPECT_TRUE(watch.saw(kServer, "Your opponent asks to command the League.")) << watch.dump(kServer);
+        EXPECT_TRUE(watch.saw(kServer, "You command Harrowmere.")) << watch.dump(kServer);
+        EXPECT_TRUE(watch.saw(kClient, "You command the League.")) << watch.dump(kClient);
     }
 }
 

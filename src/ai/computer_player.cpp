@@ -389,7 +389,12 @@ bool decide(ComputerPlayer& p, const Observation& obs, Action& out) {
     const int me = obs.mySide;
     bool found = false;
     if (obs.phase == kPhaseChooseSide) {
-        out = makeAction('P', p.settings.sideButton);
+        // A player who leaves the sides to chance takes the side the opponent
+        // did not ask for: after two choices that differ, his next press fits.
+        int button = p.settings.sideButton;
+        if (button == 2 && (obs.opponentSideRequest == 0 || obs.opponentSideRequest == 1))
+            button = 1 - obs.opponentSideRequest;
+        out = makeAction('P', button);
         found = true;
     } else {
         determinize(obs, *p.blank, p.rng, *p.root);

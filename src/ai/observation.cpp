@@ -69,6 +69,7 @@ void observe(const End& e, ObserverMemory& memory, Observation& out) {
     // The opponent's card is face down until it is turned over on this screen.
     if (isPlaying(g) && g.cardChoice[them] >= 0 && g.faceDownShown) out.cardChoice[them] = kHiddenCard;
     if (!isPlaying(g)) out.cardChoice[0] = out.cardChoice[1] = -1;
+    out.opponentSideRequest = g.phase == kPhaseChooseSide ? e.remoteSideRequest : -1;
 
     out.ambushedPiece = ref(g.ambushedPiece);
     out.attacker = ref(g.attacker);

@@ -36,6 +36,7 @@ struct Observation {
     uint8_t substituted;
     uint8_t undoOffer;
     int32_t cardChoice[kSideCount];        // -1 none, kHiddenCard, or the card
+    int32_t opponentSideRequest;           // his last side button in this choice of sides, -1 none
     int32_t discardedChoice[kSideCount];
     int32_t piecesToPlace[kSideCount];
     // Pieces named in the fight: an identity, a token reference, or -1.

@@ -113,6 +113,10 @@ enum GameTextEntry {
     kTextLinkResumed,
     // The server's waiting screen when its port cannot be opened.
     kTextListenFailed,           // port, reason (two string conversions)
+    // The choice of sides, as the opponent makes it.
+    kTextLogOpponentAsksSide,    // side
+    kTextLogOpponentAsksChance,
+    kTextLogSidesDiffer,
     kTextEntriesInUse            // one past the last entry the game uses
 };
 

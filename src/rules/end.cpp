@@ -12,6 +12,7 @@ void endInit(End& e, bool isServer) {
     e.cursor = kCursorWaiting;
     e.matchWinner = -1;
     e.matchEndRule = -1;
+    e.remoteSideRequest = -1;
     consoleInit(e.console);
     constructBoard(e.game);
 }

@@ -99,6 +99,10 @@ struct End {
     // log lines, the lines of the random draws, whole-record snapshots), and
     // the rule state comes out exactly as in the match.
     bool lean;
+    // The opponent's last side button in this choice of sides (-1 none): it
+    // stays when the two choices differ and both are asked again, as the
+    // player saw it pressed and remembers it.
+    int32_t remoteSideRequest;
     // Cleared before each action an end logs, read right after it.
     MatchNotes notes;
     // The lines the latest logged action wrote, as hashes.

@@ -321,6 +321,19 @@ void logAction(const End& e, ActionLines& out, int s, const Action& a, const Log
             logFilled(e, out, kTextLogSubstitute, args);
         }
         break;
+    case 'P':
+        // The opponent's press is seen (the button he asks with stands out);
+        // two choices that do not fit are both asked again.
+        if (!local && n[0] == 2) {
+            logEntry(e, out, kTextLogOpponentAsksChance);
+        } else if (!local && (n[0] == 0 || n[0] == 1)) {
+            const char* args[] = {sideName(e, n[0] == 0 ? 1 : 0)};
+            logFilled(e, out, kTextLogOpponentAsksSide, args);
+        }
+        if (before.phase == kPhaseChooseSide && g.phase == kPhaseChooseSide && g.cardChoice[0] == -1 &&
+            g.cardChoice[1] == -1)
+            logEntry(e, out, kTextLogSidesDiffer);
+        break;
     case 'G': {
         // Two presses of the chance button leave the sides to the server's draw.
         const bool byChance =

@@ -322,6 +322,7 @@ void enterChooseSide(End& e) {
     }
     g.cardChoice[0] = -1;
     g.cardChoice[1] = -1;
+    e.remoteSideRequest = -1;
     updateCursor(e);
 }
 
@@ -338,6 +339,7 @@ void chooseSide(End& e, int who, int button) {
         return;
     }
     g.cardChoice[who] = button;
+    if (who == 0) e.remoteSideRequest = button;
     releaseButton(g.buttons[button], false);
     int mine = g.cardChoice[1];
     int theirs = g.cardChoice[0];
