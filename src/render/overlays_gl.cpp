@@ -6,6 +6,7 @@
 #include <GL/glu.h>
 
 #include <cmath>
+#include <cstdio>
 #include <utility>
 
 #include "app/display_sdl.h"
@@ -13,6 +14,7 @@
 #include "rules/match_log.h"
 #include "rules/phases.h"
 #include "render/camera.h"
+#include "render/log_rows.h"
 #include "render/status_rows.h"
 #include "render/scene_fit.h"
 #include "render/text_gl.h"
@@ -117,13 +119,23 @@ void drawConsole(End& e) {
             drawTextLine(c.chatLine, 5, 2, kFontMedium);
         }
     }
-    for (int i = s != 0 ? -1 : 0; i < n - 1 && i <= kMaxLogRows; ++i) {
-        // Sound even with an odd head or scroll: the index is taken into range.
-        int index = ((c.log.head - i - s + 1000) % kLogLines + kLogLines) % kLogLines;
-        const char* text = c.log.lines[index];
-        if (text[0] == '\0') continue;   // keeps its place, draws nothing
-        setKindColour(c.log.kinds[index]);
-        drawText(5, 17 + 12 * i, text, kFontMedium);
+    // Rows 12 pixels apart from y = 17 (from y = 5, where the chat line
+    // stands, while the log is scrolled); a line wider than the window goes
+    // on over further rows, taking them from older lines.
+    const int lowest = s != 0 ? -1 : 0;
+    const int rowCount = n - 1 > kMaxLogRows ? kMaxLogRows + 1 - lowest : n - 1 - lowest;
+    if (rowCount > 0) {
+        static LogRow rows[kMaxLogRows + 2];
+        const int filled = layoutLogRows(c.log, s != 0 ? s - 1 : 0, rowCount, w - 10, measureWith, nullptr,
+                                         kFontMedium, rows);
+        for (int r = 0; r < filled; ++r) {
+            const LogRow& row = rows[r];
+            if (row.piece.length <= 0) continue;   // keeps its place, draws nothing
+            char text[kLogLineSize];
+            std::snprintf(text, sizeof text, "%.*s", row.piece.length, c.log.lines[row.index] + row.piece.start);
+            setKindColour(c.log.kinds[row.index]);
+            drawText(5, 17 + 12 * (lowest + r), text, kFontMedium);
+        }
     }
     glDisable(GL_BLEND);
     endWindowOverlay();
