@@ -143,6 +143,22 @@ TEST(SideChoice, PressesOutsideTheChoiceAreRefused) {
     EXPECT_EQ(e.game.phase, kPhaseMove);
 }
 
+TEST(SideChoice, TheNextChoiceDescribesNothingOfTheLastMatch) {
+    Match m(1, 0, true);
+    for (End* e : {m.server.get(), m.client.get()}) {
+        Game& g = e->game;
+        // The mouse rested on a ship, then on a region, when the match ended.
+        for (int kind : {kHoverPiece, kHoverRegion}) {
+            g.hoverKind = kind;
+            g.hoverIndex = 3;
+            enterChooseSide(*e);
+            EXPECT_EQ(g.phase, kPhaseChooseSide);
+            EXPECT_EQ(g.hoverKind, kHoverNone);
+            EXPECT_EQ(g.hoverIndex, -1);
+        }
+    }
+}
+
 TEST(Victory, RulesInTheirOrder) {
     struct Case {
         const char* name;

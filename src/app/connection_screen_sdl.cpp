@@ -18,6 +18,8 @@
 #include "app/server_address_line.h"
 #include "net/peer_link.h"
 #include "net/tcp_local_addresses.h"
+#include "render/field_scroll.h"
+#include "render/log_rows.h"
 #include "render/overlays_gl.h"
 #include "render/pictures_gl.h"
 #include "render/text_gl.h"
@@ -43,6 +45,7 @@ struct ConnectionScreen {
     uint32_t connectTime;
     bool trying;         // client: an attempt is under way (connecting or waiting for the answer)
     char usedAddress[kHistoryEntrySize];
+    int firstShown;      // client: the first character of the address the box shows
 };
 
 ConnectionScreen gScreen;
@@ -184,6 +187,55 @@ bool idlePass() {
     return busy;
 }
 
+int measureWith(void*, const char* text, int font) { return measureText(text, font); }
+
+// The failure line over up to three rows above the box, from `left` to the
+// window's right edge: in the medium font, or the small one when the
+// medium needs more rows; what still does not fit ends with "...".
+void drawFailureLine(const char* line, int left, int bottomY, int windowWidth) {
+    constexpr int kRowsMax = 3;
+    static TextPiece rows[kWrapTextMax];
+    const int width = windowWidth - left - 5;
+    int font = kFontMedium;
+    int count = wrapTextPieces(line, width, measureWith, nullptr, font, rows, kWrapTextMax);
+    if (count > kRowsMax) {
+        font = kFontSmall;
+        count = wrapTextPieces(line, width, measureWith, nullptr, font, rows, kWrapTextMax);
+    }
+    const bool cut = count > kRowsMax;
+    if (cut) count = kRowsMax;
+    const int step = font == kFontSmall ? 13 : 16;
+    for (int i = 0; i < count; ++i) {
+        char row[kWrapTextMax + 3];
+        int length = rows[i].length;
+        const bool dotted = cut && i == count - 1;
+        for (;;) {
+            std::snprintf(row, sizeof row, "%.*s%s", length, line + rows[i].start, dotted ? "..." : "");
+            if (!dotted || length == 0 || measureText(row, font) <= width) break;
+            --length;
+        }
+        drawText(left, bottomY + (count - 1 - i) * step, row, font);
+    }
+}
+
+// The address being typed, inside the box from boxLeft to boxRight: the
+// part around the caret, cut at the box's edges.
+void drawAddressField(const TextLine& line, int boxLeft, int boxRight, int y, int boxBottom, int boxTop) {
+    const int x = boxLeft + 5;
+    const int width = boxRight - 5 - x;
+    gScreen.firstShown = fieldFirstShown(line.left, line.right, gScreen.firstShown, width, measureText("|", kFontLarge),
+                                         measureWith, nullptr, kFontLarge);
+    GLint view[4];
+    glGetIntegerv(GL_VIEWPORT, view);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(view[0] + boxLeft, view[1] + boxBottom, boxRight - boxLeft, boxTop - boxBottom);
+    const int before = drawText(x, y, line.left + gScreen.firstShown, kFontLarge);
+    // The caret is drawn over the first character after it.
+    if (line.blinkPhase == 1) drawText(x + before, y, "|", kFontLarge);
+    drawText(x + before, y, line.right, kFontLarge);
+    glDisable(GL_SCISSOR_TEST);
+}
+
 void leave() {
     if (!gScreen.options.isServer) historyWrite(gScreen.history, kHistoryFile, gScreen.usedAddress);
 }
@@ -280,10 +332,12 @@ void drawConnectionScreen() {
         if (!gScreen.options.isServer) {
             if (gScreen.box.fromHistory) glColor3d(0.85, 0.85, 0.95);
             else glColor3d(0.85, 0.85, 0.85);
+            // 300 pixels wide, or to 5 pixels from the window's right edge.
+            const double boxRight = std::max(left + 40, std::min(left + 300, width - 5.0));
             glBegin(GL_QUADS);
             glVertex2d(left, cy - 15 + e);
-            glVertex2d(left + 300, cy - 15 + e);
-            glVertex2d(left + 300, cy + 15 + e);
+            glVertex2d(boxRight, cy - 15 + e);
+            glVertex2d(boxRight, cy + 15 + e);
             glVertex2d(left, cy + 15 + e);
             glEnd();
             setFontColour(127, 127, 127);
@@ -295,10 +349,12 @@ void drawConnectionScreen() {
                               kDots[gScreen.dotStep % 6]);
                 drawText(static_cast<int>(left), static_cast<int>(cy + 20 + e), gScreen.waitingText, kFontMedium);
             } else if (gScreen.failureText[0] != '\0') {
-                drawText(static_cast<int>(left), static_cast<int>(cy + 20 + e), gScreen.failureText, kFontMedium);
+                drawFailureLine(gScreen.failureText, static_cast<int>(left), static_cast<int>(cy + 20 + e), width);
             }
             setFontColour(0, 0, 0);
-            drawTextLine(gScreen.box.line, static_cast<int>(left + 5), static_cast<int>(cy - 15 + e + 8), kFontLarge);
+            drawAddressField(gScreen.box.line, static_cast<int>(left), static_cast<int>(boxRight),
+                             static_cast<int>(cy - 15 + e + 8), static_cast<int>(cy - 15 + e),
+                             static_cast<int>(cy + 15 + e));
         } else {
             // Entry 12 holds one string conversion (checked when the data file was read).
             std::snprintf(gScreen.waitingText, sizeof gScreen.waitingText, text(kTextWaitingFormat),

@@ -6,6 +6,7 @@
 #include <GL/glu.h>
 
 #include <cmath>
+#include <cstdio>
 #include <utility>
 
 #include "app/display_sdl.h"
@@ -13,6 +14,8 @@
 #include "rules/match_log.h"
 #include "rules/phases.h"
 #include "render/camera.h"
+#include "render/log_rows.h"
+#include "render/panel_text.h"
 #include "render/status_rows.h"
 #include "render/scene_fit.h"
 #include "render/text_gl.h"
@@ -37,6 +40,18 @@ void drawBand(int w, double y0, double y1, double grey) {
     glVertex2d(w, y1);
     glVertex2d(0, y1);
     glEnd();
+}
+
+int measurePanel(void*, const char* text, int step) { return measureText(text, kFontPanelFirst + step); }
+
+// Draws one row of a panel text, its top at window row `top` (y downward),
+// with "..." after it when `dotted`.
+void drawPanelRow(int x, int top, int h, const char* text, const TextPiece& piece, bool dotted, int font,
+                  int rowHeight) {
+    char row[kWrapTextMax + 3];
+    std::snprintf(row, sizeof row, "%.*s%s", piece.length, text + piece.start, dotted ? "..." : "");
+    // drawText puts a text's top row 2/3 of its height + 2 above y.
+    drawText(x, (h - top) - (2 * rowHeight) / 3 - 2, row, font);
 }
 
 // The window rectangle of the hover panel of the last frame, if one was drawn.
@@ -117,13 +132,23 @@ void drawConsole(End& e) {
             drawTextLine(c.chatLine, 5, 2, kFontMedium);
         }
     }
-    for (int i = s != 0 ? -1 : 0; i < n - 1 && i <= kMaxLogRows; ++i) {
-        // Sound even with an odd head or scroll: the index is taken into range.
-        int index = ((c.log.head - i - s + 1000) % kLogLines + kLogLines) % kLogLines;
-        const char* text = c.log.lines[index];
-        if (text[0] == '\0') continue;   // keeps its place, draws nothing
-        setKindColour(c.log.kinds[index]);
-        drawText(5, 17 + 12 * i, text, kFontMedium);
+    // Rows 12 pixels apart from y = 17 (from y = 5, where the chat line
+    // stands, while the log is scrolled); a line wider than the window goes
+    // on over further rows, taking them from older lines.
+    const int lowest = s != 0 ? -1 : 0;
+    const int rowCount = n - 1 > kMaxLogRows ? kMaxLogRows + 1 - lowest : n - 1 - lowest;
+    if (rowCount > 0) {
+        static LogRow rows[kMaxLogRows + 2];
+        const int filled = layoutLogRows(c.log, s != 0 ? s - 1 : 0, rowCount, w - 10, measureWith, nullptr,
+                                         kFontMedium, rows);
+        for (int r = 0; r < filled; ++r) {
+            const LogRow& row = rows[r];
+            if (row.piece.length <= 0) continue;   // keeps its place, draws nothing
+            char text[kLogLineSize];
+            std::snprintf(text, sizeof text, "%.*s", row.piece.length, c.log.lines[row.index] + row.piece.start);
+            setKindColour(c.log.kinds[row.index]);
+            drawText(5, 17 + 12 * (lowest + r), text, kFontMedium);
+        }
     }
     glDisable(GL_BLEND);
     endWindowOverlay();
@@ -205,13 +230,30 @@ void drawHoverPanel(End& e) {
     lastPanelDrawn = true;
 
     beginWindowOverlay();
+    // The largest letters that let the name and the whole description fit
+    // inside the panel; only when the smallest do not, "..." ends it.
+    static int rowHeights[kPanelSteps];
+    if (rowHeights[0] == 0)
+        for (int i = 0; i < kPanelSteps; ++i) rowHeights[i] = fontRowHeight(kFontPanelFirst + i);
+    static PanelText text;
+    const int innerLeft = left + kPanelPadX, innerTop = top + kPanelPadTop;
+    layoutPanelText(o->name, o->description, right - left - 2 * kPanelPadX, bottom - top - kPanelPadTop - kPanelPadBottom,
+                    measurePanel, nullptr, rowHeights, text);
+    int rowTop = innerTop;   // window y downward
     setFontColour(188, 188, 188);
-    const int lines = drawWrappedText(left + 8, (h - top) - 24, right - 8, o->name, kFontLarge);
+    for (int r = 0; r < text.nameRows; ++r) {
+        drawPanelRow(innerLeft, rowTop, h, o->name, text.name[r], false, kFontPanelFirst + text.nameStep,
+                     rowHeights[text.nameStep]);
+        rowTop += rowHeights[text.nameStep];
+    }
+    rowTop += text.gap;
     setFontColour(154, 154, 154);
-    // The description stays inside the panel: a long one ends with "..."
-    // on the last line that fits above the panel's lower edge.
-    drawWrappedTextWithin(left + 8, (h - top) - 40 - 15 * lines, right - 8, (h - bottom) + 3, o->description,
-                          kFontSmall);
+    for (int r = 0; r < text.descriptionRows; ++r) {
+        drawPanelRow(innerLeft, rowTop, h, o->description, text.description[r],
+                     text.cut && r == text.descriptionRows - 1, kFontPanelFirst + text.descriptionStep,
+                     rowHeights[text.descriptionStep]);
+        rowTop += rowHeights[text.descriptionStep];
+    }
     glDisable(GL_BLEND);
     endWindowOverlay();
 }

@@ -7,13 +7,17 @@
 
 #include <cstdio>
 
+#include "render/panel_text.h"
 #include "render/text_wrap.h"
 
 namespace {
-constexpr int kFontCount = 3;
-constexpr int kPointSizes[kFontCount] = {10, 13, 21};
+constexpr int kFontCount = kFontPanelFirst + kPanelSteps;
+constexpr int kPointSizes[kFontPanelFirst] = {10, 13, 21};
+constexpr int pointSize(int font) {
+    return font < kFontPanelFirst ? kPointSizes[font] : kPanelPoints[font - kFontPanelFirst];
+}
 
-TTF_Font* fonts[kFontCount] = {nullptr, nullptr, nullptr};
+TTF_Font* fonts[kFontCount] = {};
 SDL_Color fontColour = {255, 255, 255, 0};
 SDL_Surface* textSurface = nullptr;
 int textWidth = 0;
@@ -26,7 +30,7 @@ int clampFont(int f) { return f < 0 ? 0 : (f >= kFontCount ? kFontCount - 1 : f)
 bool loadFonts() {
     bool all = true;
     for (int i = 0; i < kFontCount; ++i) {
-        if (!fonts[i]) fonts[i] = TTF_OpenFont("arial.ttf", kPointSizes[i]);
+        if (!fonts[i]) fonts[i] = TTF_OpenFont("arial.ttf", pointSize(i));
         if (!fonts[i]) all = false;
     }
     return all;
@@ -108,6 +112,11 @@ int drawText(int x, int y, const char* text, int font) {
     if (!renderText(text, font)) return 0;
     blitText(x, y);
     return textWidth;
+}
+
+int fontRowHeight(int font) {
+    font = clampFont(font);
+    return fonts[font] ? TTF_FontHeight(fonts[font]) : 0;
 }
 
 int measureText(const char* text, int font) {

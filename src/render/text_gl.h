@@ -4,8 +4,13 @@
 #include <cstdint>
 
 enum FontIndex { kFontSmall = 0, kFontMedium = 1, kFontLarge = 2 };
+// The hover panel's letter sizes (kPanelPoints of render/panel_text.h)
+// follow as fonts kFontPanelFirst + step.
+constexpr int kFontPanelFirst = 3;
 
-bool loadFonts();                              // "arial.ttf" at 10, 13, 21
+bool loadFonts();                              // "arial.ttf" at 10, 13, 21 and the panel's sizes
+// The height of a rendered text in the font (0 without fonts).
+int fontRowHeight(int font);
 void setFontColour(uint8_t r, uint8_t g, uint8_t b);
 bool renderText(const char* text, int font);
 void blitText(int x, int y);

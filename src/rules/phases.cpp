@@ -314,6 +314,10 @@ void acknowledge(End& e, int side) {
 void enterChooseSide(End& e) {
     Game& g = e.game;
     g.phase = kPhaseChooseSide;
+    // The board's objects are gone from the screen: nothing of it is
+    // described until the mouse points at something again.
+    g.hoverIndex = -1;
+    g.hoverKind = kHoverNone;
     for (int k = 0; k < kSideButtonCount; ++k) {
         Button& b = g.buttons[k];
         b.visible = false;
