@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "app/address_history.h"
 #include "app/clock.h"
@@ -62,31 +61,6 @@ void markConnected() {
     gScreen.connected = true;
     gScreen.transition = true;
     gScreen.connectTime = clockNow();
-}
-
-// A text in the medium font on one row, or cut at its last blank that fits
-// and ended on a second row below, so it stays inside the window.
-void drawTwoRows(char* text, int x, int y, int nextY, int room) {
-    if (measureText(text, kFontMedium) <= room) {
-        drawText(x, y, text, kFontMedium);
-        return;
-    }
-    char* cut = nullptr;
-    for (char* p = std::strchr(text, ' '); p; p = std::strchr(p + 1, ' ')) {
-        *p = '\0';
-        const bool fits = measureText(text, kFontMedium) <= room;
-        *p = ' ';
-        if (!fits) break;
-        cut = p;
-    }
-    if (!cut) {
-        drawText(x, y, text, kFontMedium);
-        return;
-    }
-    *cut = '\0';
-    drawText(x, y, text, kFontMedium);
-    *cut = ' ';
-    drawText(x, nextY, cut + 1, kFontMedium);
 }
 
 // What an attempt came to: the match begins, or the reason is shown.
@@ -189,8 +163,8 @@ bool idlePass() {
 
 int measureWith(void*, const char* text, int font) { return measureText(text, font); }
 
-// The failure line over up to three rows above the box, from `left` to the
-// window's right edge: in the medium font, or the small one when the
+// A failure line over up to three rows upward from bottomY, from `left` to
+// the window's right edge: in the medium font, or the small one when the
 // medium needs more rows; what still does not fit ends with "...".
 void drawFailureLine(const char* line, int left, int bottomY, int windowWidth) {
     constexpr int kRowsMax = 3;
@@ -373,8 +347,7 @@ void drawConnectionScreen() {
                     std::snprintf(gScreen.listenText, sizeof gScreen.listenText, format, port, link.listenError);
                 else
                     std::snprintf(gScreen.listenText, sizeof gScreen.listenText, "%s", link.listenError);
-                drawTwoRows(gScreen.listenText, static_cast<int>(left + 5), static_cast<int>(cy - 36 + e),
-                            static_cast<int>(cy - 54 + e), width - static_cast<int>(left + 5) - 5);
+                drawFailureLine(gScreen.listenText, static_cast<int>(left + 5), static_cast<int>(cy - 54 + e), width);
             } else {
                 drawText(static_cast<int>(left + 5), static_cast<int>(cy - 36 + e), gScreen.addressIntro, kFontMedium);
                 drawText(static_cast<int>(left + 5), static_cast<int>(cy - 54 + e), gScreen.addressText, kFontMedium);
