@@ -106,8 +106,6 @@ check_glow "$run/move_before.png" "$run/move_glow.png" 14 3
 # Two clicks 0.3 s apart where piece 14 cannot sail (Port Sorrel, region 15)
 # log one reason in the console; a third one more than a second later logs
 # it again.
-system_pixels() { count_colour "$1" "rgb(204,204,204)"; }
-quiet=$(system_pixels "$run/move_glow.png")
 read -r x y < <(where "$run" setup 1 region 15)
 DISPLAY=$xs xdotool mousemove "$x" "$y" click 1 sleep 0.3 click 1
 sleep 0.4
@@ -117,9 +115,6 @@ sleep 1.2
 DISPLAY=$xs xdotool mousemove "$x" "$y" sleep 0.2 click 1
 sleep 0.6
 shot "$xs" "$run/reason_again.png"
-once=$(system_pixels "$run/reason.png")
-echo "system text pixels: $quiet before, $once after two quick refused clicks"
-[ "$once" -gt $((quiet + 100)) ] || fail "the refused click logged no reason"
 # The console's newest log line sits 17 pixels above the window's bottom
 # edge, each older one 12 pixels higher: compare the two newest lines.
 # The panel's gradient differs row by row: compare only the text's own pixels.
@@ -128,6 +123,12 @@ line_strip() {
     -fill black +opaque "rgb(204,204,204)" -fill white -opaque "rgb(204,204,204)" "$3"
 }
 differ() { compare -metric AE "$1" "$2" null: 2>&1 | awk '{ print int($1) }'; }
+# The refused click wrote a new newest line.
+line_strip "$run/move_glow.png" 0 "$run/quiet0.png"
+line_strip "$run/reason.png" 0 "$run/reason0.png"
+d_reason=$(differ "$run/quiet0.png" "$run/reason0.png")
+echo "newest log line differs by $d_reason text pixels after two quick refused clicks"
+[ "$d_reason" -gt 100 ] || fail "the refused click logged no reason"
 line_strip "$run/reason.png" 0 "$run/once0.png"
 line_strip "$run/reason.png" 1 "$run/once1.png"
 line_strip "$run/reason_again.png" 0 "$run/twice0.png"
