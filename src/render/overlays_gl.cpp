@@ -164,7 +164,10 @@ void drawStatusLine(End& e) {
     const bool linkDown = e.linkStatus[0] != '\0';
     if (linkDown) turn[0] = '\0';
     layoutStatusRows(linkDown ? e.linkStatus : statusText(e), turn, w - 2 * kStatusMargin, measureWith, nullptr, rows);
-    // It sits on the console panel's upper edge and rises and falls with it.
+    // It sits on the console panel's upper edge and rises and falls with it:
+    // the panel's height of this frame, which the console (drawn later)
+    // would otherwise only work out after the line stood on last frame's.
+    updatePanelLines(c);
     const WindowRect r = statusLineRect(w, h, c.panelLines.current, rows);
     c.statusRect = r;
     if (rows.count == 0) return;

@@ -82,6 +82,25 @@ for end in server_run client_run; do
   differs "${!end}/status_move.png" "${!end}/status_reply.png" || fail "$end: the status line did not change when the turn passed"
 done
 
+# The expanded console (Return on an empty chat line) lifts the status line
+# with its upper edge: the status rows stay whole, no log line drawn into them.
+DISPLAY=$xs xdotool mousemove 250 250 key Return
+sleep 0.8
+shot "$xs" "$server_run/expanded.png"
+[ -n "$SHOTS" ] && cp "$server_run/expanded.png" "$SHOTS/status_expanded_server.png"
+# The same rows as in the compact view (the band on the 245-pixel panel,
+# as high as on the 53-pixel one), none of their text under the panel.
+convert "$server_run/expanded.png" -crop "500x36+0+$((500 - 245 - 36))" +repage "$server_run/expanded_band.png"
+convert "$server_run/status_reply.png.full.png" -crop "500x36+0+$((500 - 53 - 36))" +repage "$server_run/compact_band.png"
+open_rows=$(text_pixels "$server_run/expanded_band.png")
+compact_rows=$(text_pixels "$server_run/compact_band.png")
+echo "status text pixels: $compact_rows over the compact console, $open_rows over the expanded one"
+[ "$compact_rows" -gt 200 ] || fail "no status rows over the compact console ($compact_rows pixels)"
+[ "$open_rows" -ge $((compact_rows - 3)) ] && [ "$open_rows" -le $((compact_rows + 3)) ] ||
+  fail "the status rows over the expanded console are not whole ($open_rows pixels against $compact_rows)"
+DISPLAY=$xs xdotool key Return
+sleep 0.5
+
 # A narrow window still shows the status line above its console.
 DISPLAY=$xs xdotool windowsize "$(wait_window "$xs")" 400 400
 sleep 1.2
