@@ -195,6 +195,16 @@ TEST(MatchLog, TheSideChoiceIsToldToEachPlayer) {
     }
 }
 
+TEST(MatchLog, EachPlayerReadsWhenHisOpponentIsReadyToSail) {
+    TwoEnds h;
+    LogWatch watch(h);
+    startMatch(h, 1, 0);
+    watch.step();
+    // Side 0's player (the server) pressed first, side 1's second: each reads the other's.
+    for (int i = 0; i < 2; ++i)
+        EXPECT_TRUE(watch.saw(i, "Your opponent's ships are placed: he is ready to sail.")) << watch.dump(i);
+}
+
 TEST(MatchLog, AMoveNamesOwnShipsAndHidesTheOpponents) {
     LoggedMatch m;
     clickMove(m.h, kServer, 2, 6);

@@ -117,6 +117,7 @@ enum GameTextEntry {
     kTextLogOpponentAsksSide,    // side
     kTextLogOpponentAsksChance,
     kTextLogSidesDiffer,
+    kTextLogOpponentReady,
     kTextEntriesInUse            // one past the last entry the game uses
 };
 

@@ -321,6 +321,10 @@ void logAction(const End& e, ActionLines& out, int s, const Action& a, const Log
             logFilled(e, out, kTextLogSubstitute, args);
         }
         break;
+    case 'R':
+        // His lit button alone looks like one to press.
+        if (!local) logEntry(e, out, kTextLogOpponentReady);
+        break;
     case 'P':
         // The opponent's press is seen (the button he asks with stands out);
         // two choices that do not fit are both asked again.
