@@ -8,7 +8,6 @@
 #include <cstdio>
 
 #include "render/panel_text.h"
-#include "render/text_wrap.h"
 
 namespace {
 constexpr int kFontCount = kFontPanelFirst + kPanelSteps;
@@ -127,55 +126,3 @@ int measureText(const char* text, int font) {
     return w;
 }
 
-int drawWrappedText(double left, double top, double right, const char* text, int font) {
-    WrapPen pen = wrapBegin(left, top, right, font);
-    if (!text) return pen.lines;
-    char word[kWordBufferSize];
-    int pos = 0;
-    while (nextWord(text, pos, word, sizeof word)) {
-        if (!renderText(word, pen.font)) continue;   // an empty word keeps the pen
-        int x, y;
-        wrapPlace(pen, textWidth, textHeight, x, y);
-        blitText(x, y);
-    }
-    return pen.lines;
-}
-
-int drawWrappedTextWithin(double left, double top, double right, double bottom, const char* text, int font) {
-    constexpr int kMostWords = 256;
-    static char words[kMostWords][kWordBufferSize];
-    static int widths[kMostWords], withEllipsis[kMostWords];
-    static PlacedWord placed[kMostWords];
-    const WrapPen pen = wrapBegin(left, top, right, font);
-    TTF_Font* f = fonts[clampFont(pen.font)];
-    if (!text || !f) return 0;
-    int count = 0, pos = 0, height = 0;
-    while (count < kMostWords && nextWord(text, pos, words[count], kWordBufferSize)) {
-        char& first = words[count][0];
-        if (first == '\0') continue;   // an empty word keeps the pen
-        int w = 0, h = 0;
-        TTF_SizeText(f, words[count], &w, &h);
-        widths[count] = w;
-        char dotted[kWordBufferSize + 3];
-        std::snprintf(dotted, sizeof dotted, "%.*s...", kWordBufferSize - 1, words[count]);
-        TTF_SizeText(f, dotted, &withEllipsis[count], &h);
-        height = h;
-        ++count;
-    }
-    bool lone = false;
-    int loneX = 0, loneY = 0;
-    const int shown = placeWordsWithin(pen, bottom, count, widths, withEllipsis, height, placed, lone, loneX, loneY);
-    int lines = 0, lastY = 0;
-    for (int i = 0; i < shown; ++i) {
-        if (i == 0 || placed[i].y != lastY) ++lines;
-        lastY = placed[i].y;
-        char dotted[kWordBufferSize + 3];
-        std::snprintf(dotted, sizeof dotted, "%.*s%s", kWordBufferSize - 1, words[i], placed[i].ellipsis ? "..." : "");
-        if (renderText(dotted, pen.font)) blitText(placed[i].x, placed[i].y);
-    }
-    if (lone && renderText("...", pen.font)) {
-        blitText(loneX, loneY);
-        if (shown == 0 || loneY != lastY) ++lines;
-    }
-    return lines;
-}

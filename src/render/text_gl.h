@@ -18,11 +18,6 @@ int renderedTextWidth();                       // of the text renderText made la
 int drawText(int x, int y, const char* text, int font);
 // The width in pixels the text takes in the font (0 without fonts).
 int measureText(const char* text, int font);
-int drawWrappedText(double left, double top, double right, const char* text, int font);
-// The same column kept at or above the row `bottom` (window y upward): a
-// text that needs more room stops with "..." on its last line that fits.
-// Returns the lines drawn.
-int drawWrappedTextWithin(double left, double top, double right, double bottom, const char* text, int font);
 // Text is copied into the frame with one pixel transfer per string; with
 // true, one transfer per pixel row (the slow way, kept for measurements).
 // Both give the same pixels.
