@@ -19,6 +19,7 @@ int pieceWidth(const char* text, int start, int length, TextWidthFn measure, voi
 int wrapTextPieces(const char* text, int width, TextWidthFn measure, void* user, int font, TextPiece* out,
                    int maxPieces) {
     if (!text || !measure) return 0;
+    if (maxPieces > kWrapTextMax) maxPieces = kWrapTextMax;   // the rotation's room below
     const int size = static_cast<int>(strnlen(text, kWrapTextMax - 1));
     int count = 0, start = 0;
     while (start < size) {

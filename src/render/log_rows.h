@@ -17,6 +17,7 @@ constexpr int kWrapTextMax = 1024;   // characters wrapped, terminator included
 // least one character. Returns the number of rows (0 for an empty text);
 // when more than maxPieces are needed, out keeps the last maxPieces of them
 // (the end of the text) and the return value is still the full count.
+// maxPieces above kWrapTextMax counts as kWrapTextMax.
 int wrapTextPieces(const char* text, int width, TextWidthFn measure, void* user, int font, TextPiece* out,
                    int maxPieces);
 

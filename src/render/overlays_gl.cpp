@@ -240,8 +240,17 @@ void drawHoverPanel(End& e) {
         for (int i = 0; i < kPanelSteps; ++i) rowHeights[i] = fontRowHeight(kFontPanelFirst + i);
     static PanelText text;
     const int innerLeft = left + kPanelPadX, innerTop = top + kPanelPadTop;
-    layoutPanelText(o->name, o->description, right - left - 2 * kPanelPadX, bottom - top - kPanelPadTop - kPanelPadBottom,
-                    measurePanel, nullptr, rowHeights, text);
+    // Laid out again only for another object or another panel size: the
+    // search over letter sizes measures many words.
+    static const BoardObject* laidOut = nullptr;
+    static int laidWidth = -1, laidHeight = -1;
+    const int innerWidth = right - left - 2 * kPanelPadX, innerHeight = bottom - top - kPanelPadTop - kPanelPadBottom;
+    if (o != laidOut || innerWidth != laidWidth || innerHeight != laidHeight) {
+        layoutPanelText(o->name, o->description, innerWidth, innerHeight, measurePanel, nullptr, rowHeights, text);
+        laidOut = o;
+        laidWidth = innerWidth;
+        laidHeight = innerHeight;
+    }
     int rowTop = innerTop;   // window y downward
     setFontColour(188, 188, 188);
     for (int r = 0; r < text.nameRows; ++r) {
