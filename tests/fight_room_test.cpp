@@ -24,16 +24,6 @@
 
 namespace {
 
-std::unique_ptr<End> laidOut(int side) {
-    auto e = makeEnd(side == 1);
-    e->localSide = side;
-    e->remoteSide = 1 - side;
-    clockUpdate(1000);
-    resetBoard(*e);
-    startNewGame(*e);
-    return e;
-}
-
 long overlap(const ScreenRect& a, const ScreenRect& b) {
     const long w = std::min(a.right, b.right) - std::max(a.left, b.left);
     const long h = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);

@@ -135,17 +135,6 @@ int measureStatus(void*, const char* text, int font) {
     return measureInFont(nullptr, text, font == kFontSmall ? 2 : 5);
 }
 
-// A match laid out for one local side at the set-up.
-std::unique_ptr<End> laidOut(int side) {
-    auto e = makeEnd(side == 1);
-    e->localSide = side;
-    e->remoteSide = 1 - side;
-    clockUpdate(1000);
-    resetBoard(*e);
-    startNewGame(*e);
-    return e;
-}
-
 class PanelFonts : public ::testing::Environment {
 public:
     void SetUp() override {

@@ -107,17 +107,6 @@ Pose poseAt(const BoardObject& o, double x, double y, double z, double scale) {
     return p;
 }
 
-// A match laid out for one local side, as the game lays it out at the set-up.
-std::unique_ptr<End> laidOut(int side) {
-    auto e = makeEnd(side == 1);
-    e->localSide = side;
-    e->remoteSide = 1 - side;
-    clockUpdate(1000);
-    resetBoard(*e);
-    startNewGame(*e);
-    return e;
-}
-
 // A fight as the rules stage it: the defender in its place inside the region,
 // the attacker stepping up to it; both poses are the rules' own targets.
 struct Fight {

@@ -5,7 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/clock.h"
 #include "data/data_file.h"
+#include "rules/phases.h"
+#include "rules/setup.h"
 
 namespace {
 struct Shipped {
@@ -42,5 +45,15 @@ std::unique_ptr<End> makeEnd(bool isServer) {
     endInit(*e, isServer);
     static_cast<Board&>(e->game) = shippedBoard();
     e->texts = &shippedTexts();
+    return e;
+}
+
+std::unique_ptr<End> laidOut(int side) {
+    auto e = makeEnd(side == 1);
+    e->localSide = side;
+    e->remoteSide = 1 - side;
+    clockUpdate(1000);
+    resetBoard(*e);
+    startNewGame(*e);
     return e;
 }

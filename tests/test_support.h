@@ -14,5 +14,9 @@ const Board& shippedBoard();
 // object records of the shipped data file copied into its Game.
 std::unique_ptr<End> makeEnd(bool isServer);
 
+// An end of one local side with the match laid out as the game lays it out
+// at the set-up (the clock at 1 s).
+std::unique_ptr<End> laidOut(int side);
+
 // Path of a file in the source tree.
 std::string sourcePath(const char* relative);
