@@ -163,7 +163,8 @@ void drawStatusLine(End& e) {
     // While the link is down the line tells so, and how long is left.
     const bool linkDown = e.linkStatus[0] != '\0';
     if (linkDown) turn[0] = '\0';
-    layoutStatusRows(linkDown ? e.linkStatus : statusText(e), turn, w - 2 * kStatusMargin, measureWith, nullptr, rows);
+    const char* phase = linkDown ? e.linkStatus : e.viewerStatus[0] != '\0' ? e.viewerStatus : statusText(e);
+    layoutStatusRows(phase, turn, w - 2 * kStatusMargin, measureWith, nullptr, rows);
     // It sits on the console panel's upper edge and rises and falls with it:
     // the panel's height of this frame, which the console (drawn later)
     // would otherwise only work out after the line stood on last frame's.

@@ -58,7 +58,28 @@ struct Player {
 Player gPlayer;
 
 
-void hookRedraw(void*) { requestRedraw(); }
+// The status line tells the place in the record and what the keys do now.
+void showPlace() {
+    const char* state;
+    char speed[48];
+    if (gProgress.stopped) {
+        state = gProgress.parted ? "stopped where it parts from the record" : "at its end";
+    } else if (gPlayer.playing) {
+        std::snprintf(speed, sizeof speed, "playing, %g s an action", kStepMs[gPlayer.speed] / 1000.0);
+        state = speed;
+    } else {
+        state = "paused (Space plays on)";
+    }
+    std::snprintf(gEnd.viewerStatus, sizeof gEnd.viewerStatus, "Replay: action %d of %d, %s.", gProgress.applied,
+                  gRecord.actionCount, state);
+}
+
+void redraw() {
+    showPlace();
+    requestRedraw();
+}
+
+void hookRedraw(void*) { redraw(); }
 void hookCursor(void*, int cursor) { setCursor(cursor); }
 
 
@@ -86,10 +107,10 @@ void tellStop() {
     gPlayer.playing = false;
 }
 
-bool stepOnce(bool redraw = true) {
+bool stepOnce(bool draw = true) {
     const bool applied = replayStep(gEnd, gRecord, gProgress);
     if (!applied) tellStop();
-    if (redraw) requestRedraw();
+    if (draw) redraw();
     return applied;
 }
 
@@ -112,7 +133,7 @@ void replayTo(int count) {
     while (gProgress.applied < count && stepOnce(false)) {
     }
     settleAllTracks(gEnd.game);
-    requestRedraw();
+    redraw();
 }
 
 void handleKey(const SDL_keysym& key) {
@@ -147,7 +168,7 @@ void handleKey(const SDL_keysym& key) {
             }
             break;
     }
-    requestRedraw();
+    redraw();
 }
 
 void handleEvent(const SDL_Event& ev) {
@@ -159,7 +180,7 @@ void handleEvent(const SDL_Event& ev) {
             break;
         }
         case SDL_MOUSEMOTION:
-            if (updateHover(gEnd, ev.motion.x, ev.motion.y)) requestRedraw();
+            if (updateHover(gEnd, ev.motion.x, ev.motion.y)) redraw();
             break;
         case SDL_QUIT:
             std::exit(0);
@@ -190,9 +211,9 @@ void handleEvent(const SDL_Event& ev) {
             gPlayer.nextAt = now + kStepMs[gPlayer.speed];
             busy = true;
         }
-        const bool redraw = panelMoving(gEnd.console) || isAnimating(gEnd.game);
-        if (redraw) requestRedraw();
-        if (!redraw && !busy) SDL_Delay(kIdleRestMs);
+        const bool moving = panelMoving(gEnd.console) || isAnimating(gEnd.game);
+        if (moving) redraw();
+        if (!moving && !busy) SDL_Delay(kIdleRestMs);
     }
 }
 

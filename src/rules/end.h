@@ -131,6 +131,9 @@ struct End {
     MatchTranscript* transcript;
     // While the link is down: what the status line says instead of the phase.
     char linkStatus[kLinkStatusSize];
+    // A program that shows a match without playing it (the replay): what the
+    // status line says instead of the phase text, which speaks to the player.
+    char viewerStatus[kLinkStatusSize];
     // Where this end records its matches; null records nothing (tests, the
     // arena, the computer player, a search's copy).
     MatchRecorder* recorder;

@@ -103,6 +103,15 @@ diff_pixels=$(compare -metric AE -fuzz 3% "$run/window_scene.png" "$run/replay_s
 colours=$(convert "$run/replay_scene.png" -format '%k' info:)
 [ "$colours" -gt 100 ] || fail "the replay's window shows almost nothing ($colours colours)"
 
+# Its status line tells the place in the record, not the player's phase
+# text that the window showed there.
+band=500x40+0+407
+convert "$run/window_end.png" -crop "$band" +repage "$run/window_status.png"
+convert "$run/replay_end.png" -crop "$band" +repage "$run/replay_status.png"
+status_pixels=$(compare -metric AE "$run/window_status.png" "$run/replay_status.png" null: 2>&1 | head -n 1 |
+  awk '{ print int($1) }')
+[ "$status_pixels" -gt 150 ] || fail "the replay's status line says what the window's said ($status_pixels pixels differ)"
+
 DISPLAY=$xr xdotool mousemove 250 250 sleep 0.2 key Escape
 wait_exit "$replay"
 [ "$EXIT_STATUS" -eq 0 ] || fail "warboard-replay ended with $EXIT_STATUS"
