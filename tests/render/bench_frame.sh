@@ -2,7 +2,7 @@
 # Prints the frame-time benchmark under a private Xvfb (not part of the tests).
 # bench_frame.sh <build dir> [frames]
 set -u
-build=$1
+build=$(cd "$1" && pwd)
 frames=${2:-300}
 src=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
