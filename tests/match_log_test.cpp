@@ -162,10 +162,12 @@ TEST(MatchLog, TheSideChoiceIsToldToEachPlayer) {
         h.settle();
         watch.step();
         const char* names[2] = {"the League", "Harrowmere"};
+        // The server pressed first.
         for (int i = 0; i < 2; ++i) {
             std::string expected = std::string("Chance gave you ") + names[h.end(i).localSide] + ".";
-            EXPECT_EQ((std::vector<std::string>{"Your opponent asks to let chance decide.", expected}), watch.last(i))
-                << i;
+            std::vector<std::string> asks{"You ask to let chance decide.", "Your opponent asks to let chance decide."};
+            if (i == kClient) std::swap(asks[0], asks[1]);
+            EXPECT_EQ((std::vector<std::string>{asks[0], asks[1], expected}), watch.last(i)) << i;
         }
     }
     {
@@ -177,13 +179,13 @@ TEST(MatchLog, TheSideChoiceIsToldToEachPlayer) {
         h.settle();
         watch.step();
         EXPECT_EQ(std::vector<std::string>{"Your opponent asks to command Harrowmere."}, watch.last(kClient));
+        EXPECT_EQ(std::vector<std::string>{"You ask to command Harrowmere."}, watch.last(kServer));
         ASSERT_TRUE(h.clickButton(kClient, 0));
         h.settle();
         watch.step();
-        const std::vector<std::string> differ{"Your choices differ: choose again."};
-        EXPECT_EQ(differ, watch.last(kClient));
-        EXPECT_EQ((std::vector<std::string>{"Your opponent asks to command Harrowmere.", differ[0]}),
-                  watch.last(kServer));
+        const std::string again = "Your choices do not fit together: choose again.";
+        EXPECT_EQ((std::vector<std::string>{"You ask to command Harrowmere.", again}), watch.last(kClient));
+        EXPECT_EQ((std::vector<std::string>{"Your opponent asks to command Harrowmere.", again}), watch.last(kServer));
         for (int i = 0; i < 2; ++i) EXPECT_EQ(h.end(i).game.phase, kPhaseChooseSide) << i;
         ASSERT_TRUE(h.clickButton(kServer, 0));
         ASSERT_TRUE(h.clickButton(kClient, 1));

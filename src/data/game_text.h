@@ -116,8 +116,10 @@ enum GameTextEntry {
     // The choice of sides, as the opponent makes it.
     kTextLogOpponentAsksSide,    // side
     kTextLogOpponentAsksChance,
-    kTextLogSidesDiffer,
+    kTextLogSidesDoNotFit,
     kTextLogOpponentReady,
+    kTextLogYouAskSide,          // side
+    kTextLogYouAskChance,
     kTextEntriesInUse            // one past the last entry the game uses
 };
 

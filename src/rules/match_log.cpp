@@ -326,17 +326,17 @@ void logAction(const End& e, ActionLines& out, int s, const Action& a, const Log
         if (!local) logEntry(e, out, kTextLogOpponentReady);
         break;
     case 'P':
-        // The opponent's press is seen (the button he asks with stands out);
-        // two choices that do not fit are both asked again.
-        if (!local && n[0] == 2) {
-            logEntry(e, out, kTextLogOpponentAsksChance);
-        } else if (!local && (n[0] == 0 || n[0] == 1)) {
+        // Both presses are told (on the screen only the opponent's button
+        // stands out); two choices that do not fit are both asked again.
+        if (n[0] == 2) {
+            logEntry(e, out, local ? kTextLogYouAskChance : kTextLogOpponentAsksChance);
+        } else if (n[0] == 0 || n[0] == 1) {
             const char* args[] = {sideName(e, n[0] == 0 ? 1 : 0)};
-            logFilled(e, out, kTextLogOpponentAsksSide, args);
+            logFilled(e, out, local ? kTextLogYouAskSide : kTextLogOpponentAsksSide, args);
         }
         if (before.phase == kPhaseChooseSide && g.phase == kPhaseChooseSide && g.cardChoice[0] == -1 &&
             g.cardChoice[1] == -1)
-            logEntry(e, out, kTextLogSidesDiffer);
+            logEntry(e, out, kTextLogSidesDoNotFit);
         break;
     case 'G': {
         // Two presses of the chance button leave the sides to the server's draw.
