@@ -86,8 +86,16 @@ TEST(LogRows, TheNewestLineStaysLowestAndWrappedRowsComeFromOlderLines) {
     // With a single row the end of the result is shown.
     ASSERT_EQ(layoutLogRows(c.log, 0, 1, 490, fixedWidth, nullptr, 1, rows), 1);
     EXPECT_EQ(rows[0].piece.start + rows[0].piece.length, static_cast<int>(std::strlen(kResult)));
-    // Scrolled by whole lines: from one line back the result is gone.
+    // An older line that would not fit whole is left out, not shown by its end.
+    addLogLine(c, "line 10", kLogSystem);
+    ASSERT_EQ(layoutLogRows(c.log, 0, 2, 490, fixedWidth, nullptr, 1, rows), 1);
+    EXPECT_STREQ(c.log.lines[rows[0].index], "line 10");
+    ASSERT_EQ(layoutLogRows(c.log, 0, 3, 490, fixedWidth, nullptr, 1, rows), 3);
+    EXPECT_EQ(rows[2].piece.start, 0);
     ASSERT_EQ(layoutLogRows(c.log, 1, 3, 490, fixedWidth, nullptr, 1, rows), 3);
+    EXPECT_EQ(rows[0].index, rows[1].index);
+    // Scrolled by whole lines: from two lines back the result is gone.
+    ASSERT_EQ(layoutLogRows(c.log, 2, 3, 490, fixedWidth, nullptr, 1, rows), 3);
     EXPECT_STREQ(c.log.lines[rows[0].index], "line 9");
     EXPECT_STREQ(c.log.lines[rows[2].index], "line 7");
     // An empty line keeps its row.

@@ -90,6 +90,10 @@ int layoutLogRows(const MessageLog& log, int firstBack, int rowCount, int width,
             rows[filled++] = {index, {0, 0}};   // keeps its place, draws nothing
             continue;
         }
+        // An older line that no longer fits whole is left out: the end of a
+        // sentence alone ("...sinks.") reads as nonsense. Only the first
+        // line shown may lose its start, when it alone needs more rows.
+        if (n > left && filled > 0) break;
         if (n > left) n = left;
         // The line's last row lowest.
         for (int i = n - 1; i >= 0; --i) rows[filled++] = {index, pieces[i]};

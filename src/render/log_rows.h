@@ -31,8 +31,9 @@ struct LogRow {
 // Fills `rowCount` rows from the bottom up (rows[0] is the lowest) with
 // the log's lines, starting from the line `firstBack` lines older than the
 // newest and going to older ones; each line takes as many rows as it needs
-// at the width, so the oldest line shown may lose its first rows. Returns
-// the rows filled (at most rowCount; fewer only when rowCount is too big
-// for the ring).
+// at the width. An older line that does not fit whole in the rows left is
+// not shown (the rows above stay empty); only the first line, when it alone
+// needs more than rowCount rows, shows its last rows. Returns the rows
+// filled (at most rowCount).
 int layoutLogRows(const MessageLog& log, int firstBack, int rowCount, int width, TextWidthFn measure, void* user,
                   int font, LogRow* rows);
