@@ -153,6 +153,8 @@ struct ReplayOutcome {
     int32_t winner = -1;
     int32_t rule = -1;
     bool over = false;
+    int closingFrom = 0;          // where the clicks that close the match begin
+    bool overAtClosing = false;   // the match was over there
 };
 
 // Replays a record headless on a fresh end with the shipped data.
@@ -165,7 +167,9 @@ ReplayOutcome replayText(const std::string& text, RecordedMatch& m, bool lean = 
     std::unique_ptr<End> e = makeEnd(m.header.thisIsServer);
     e->lean = lean;
     replayBegin(*e, m, shippedBoard(), out.progress);
+    out.closingFrom = closingClicksFrom(m);
     while (replayStep(*e, m, out.progress)) {
+        if (out.progress.applied == out.closingFrom) out.overAtClosing = isMatchOver(e->game);
     }
     out.winner = e->matchWinner;
     out.rule = e->matchEndRule;
@@ -376,6 +380,15 @@ void expectSoundReplay(const std::string& path, const RecordedMatch& m, const Re
     ASSERT_GE(m.endCount, 1) << path;
     EXPECT_EQ(m.ends[m.endCount - 1].winner, out.winner) << path;
     EXPECT_EQ(m.ends[m.endCount - 1].rule, out.rule) << path;
+    // The replay can stop on the match's last picture: only continue clicks
+    // (and undo requests, which change nothing then) follow it.
+    if (out.closingFrom < m.actionCount) {
+        EXPECT_TRUE(out.overAtClosing) << path << ": closing from " << out.closingFrom;
+    }
+    for (int i = out.closingFrom; i < m.actionCount; ++i) {
+        const char letter = m.actions[i].action.letter;
+        EXPECT_TRUE(letter == 'c' || letter == 'u') << path << ": " << letter;
+    }
 }
 
 // What the writer's screen showed of the opponent's cards, taken after each
@@ -435,7 +448,11 @@ ReplayOutcome replayWatchingCards(const RecordedMatch& target, OpponentCardWatch
     harness::StdoutCapture capture;
     std::unique_ptr<End> e = makeEnd(target.header.thisIsServer);
     replayBegin(*e, target, shippedBoard(), out.progress);
-    while (replayStep(*e, target, out.progress)) watch.after(*e, target, target.actions[out.progress.applied - 1]);
+    out.closingFrom = closingClicksFrom(target);
+    while (replayStep(*e, target, out.progress)) {
+        watch.after(*e, target, target.actions[out.progress.applied - 1]);
+        if (out.progress.applied == out.closingFrom) out.overAtClosing = isMatchOver(e->game);
+    }
     out.read = true;
     out.winner = e->matchWinner;
     out.rule = e->matchEndRule;
@@ -448,6 +465,7 @@ TEST(MatchRecordReplay, RecordedMatchesWithCrossingClicksReplayToTheSameDigests)
     const int wanted = longRun ? 2000 : 300;
     const int perSeed = 10;
     int matches = 0, records = 0, digests = 0, withheldShown = 0, hiddenRecords = 0, unseenRecords = 0;
+    int closedByClicks = 0;   // records whose last actions are the clicks after the match
     std::set<char> letters;
     std::string printed;
     auto m = freshMatch();
@@ -505,6 +523,7 @@ TEST(MatchRecordReplay, RecordedMatchesWithCrossingClicksReplayToTheSameDigests)
                 OpponentCardWatch watch;
                 const ReplayOutcome out = replayWatchingCards(target, watch);
                 expectSoundReplay(files[i][k], target, out);
+                closedByClicks += out.closingFrom < target.actionCount;
                 // The opponent's lines are out exactly when the writer saw
                 // every card the opponent laid.
                 EXPECT_EQ(target.hiddenForGood, watch.unseenLayings() > 0) << files[i][k];
@@ -525,6 +544,7 @@ TEST(MatchRecordReplay, RecordedMatchesWithCrossingClicksReplayToTheSameDigests)
     // The matches went through every rule of the game that a line can carry.
     for (const char* p = "AMCScEXsWRGVuU"; *p; ++p) EXPECT_TRUE(letters.count(*p)) << "no " << *p << " recorded";
     EXPECT_GT(withheldShown, records);
+    EXPECT_GT(closedByClicks, 0);
     std::printf("record soak: %d matches, %d records replayed, %d digests compared, %d records hidden for good "
                 "(%d replayed with an opponent's card never shown)\n",
                 matches, records, digests, hiddenRecords, unseenRecords);

@@ -51,6 +51,16 @@ void settleAllTracks(Game& g) {
     settle(g.undoFlash);
 }
 
+int closingClicksFrom(const RecordedMatch& m) {
+    if (m.endCount < 1) return m.actionCount;
+    const int from = m.ends[m.endCount - 1].afterAction + 1;
+    if (from < 1 || from > m.actionCount) return m.actionCount;
+    for (int i = from; i < m.actionCount; ++i)
+        if ((m.actions[i].action.letter != 'c' && m.actions[i].action.letter != 'u') || m.actions[i].withheld)
+            return m.actionCount;
+    return from;
+}
+
 void replayBegin(End& e, const RecordedMatch& m, const Board& data, ReplayProgress& p) {
     std::memset(&p, 0, sizeof p);
     buildMatchStart(e, m.header, data);

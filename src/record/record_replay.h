@@ -29,6 +29,13 @@ struct ReplayProgress {
 
 // Rebuilds the end at the match's start (before its G). The end keeps its
 // hooks, texts and lean flag; everything else is reset.
+// Where the continue clicks that close the match begin: the index after the
+// record's match end, when every action after it is such a click or an
+// undo request (which changes nothing there); the clicks lead into the next
+// match's choice of sides, which the record does not hold. Otherwise the
+// record's action count.
+int closingClicksFrom(const RecordedMatch& m);
+
 void replayBegin(End& e, const RecordedMatch& m, const Board& data, ReplayProgress& p);
 
 // Applies the next action. False, with p.stopped and p.message, when the

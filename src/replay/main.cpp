@@ -6,8 +6,10 @@
 // record prints one line and ends with status 3. Then the window shows the
 // match from the side of the end that wrote it, one action at a time:
 // Space pauses and goes on, Right steps one action, Left one back (by
-// playing from the start again), Home goes to the start, End to the last
-// action, 1 to 4 choose the speed, Escape closes. Every digest of the record
+// playing from the start again), Home goes to the start, End to the
+// match's last picture (again: to the last action), 1 to 4 choose the speed,
+// Escape closes; playing stops on the match's last picture, before the
+// clicks that lead into the next match. Every digest of the record
 // is compared on the way; where the replay parts from the record, or the
 // record itself is damaged or holds withheld lines, the replay stops there
 // and says why, on the console and on standard output.
@@ -54,8 +56,17 @@ struct Player {
     int speed;
     uint32_t nextAt;
     bool told;       // the stop of the current run has been told
+    bool toldEnd;    // the match's end has been told in this run
 };
 Player gPlayer;
+
+// Where the clicks that close the match begin (closingClicksFrom).
+int gClosingFrom;
+
+// The match shown is over and only its closing clicks are left.
+bool atMatchEnd() {
+    return gProgress.applied == gClosingFrom && gClosingFrom < gRecord.actionCount && isMatchOver(gEnd.game);
+}
 
 
 // The status line tells the place in the record and what the keys do now.
@@ -64,6 +75,8 @@ void showPlace() {
     char speed[48];
     if (gProgress.stopped) {
         state = gProgress.parted ? "stopped where it parts from the record" : "at its end";
+    } else if (atMatchEnd()) {
+        state = "the match is over (Right: the clicks after it)";
     } else if (gPlayer.playing) {
         std::snprintf(speed, sizeof speed, "playing, %g s an action", kStepMs[gPlayer.speed] / 1000.0);
         state = speed;
@@ -107,9 +120,24 @@ void tellStop() {
     gPlayer.playing = false;
 }
 
+// Says once that the match is over, before its closing clicks.
+void tellMatchEnd() {
+    if (gPlayer.toldEnd || !atMatchEnd()) return;
+    gPlayer.toldEnd = true;
+    char line[160];
+    std::snprintf(line, sizeof line, "The match is over after %d of the record's %d actions", gProgress.applied,
+                  gRecord.actionCount);
+    tell(line);
+    if (gRecord.haveKey) {
+        std::snprintf(line, sizeof line, "%d of %d digests checked", gProgress.digestsChecked, gRecord.digestCount);
+        tell(line);
+    }
+}
+
 bool stepOnce(bool draw = true) {
     const bool applied = replayStep(gEnd, gRecord, gProgress);
     if (!applied) tellStop();
+    tellMatchEnd();
     if (draw) redraw();
     return applied;
 }
@@ -122,6 +150,7 @@ void replayTo(int count) {
     gEnd.console.panelLines.current = 4;
     gEnd.console.panelLines.target = 4;
     gPlayer.told = false;
+    gPlayer.toldEnd = false;
     char line[kLogLineSize];
     std::snprintf(line, sizeof line, "%.40s against %.40s, seen by the %s", gRecord.header.serverName,
                   gRecord.header.clientName, gRecord.header.thisIsServer ? "server" : "client");
@@ -158,8 +187,11 @@ void handleKey(const SDL_keysym& key) {
             replayTo(1);
             break;
         case SDLK_END:
+            // The match's last picture, not the next match's choice of sides;
+            // from there Right steps on through the closing clicks.
             gPlayer.playing = false;
-            replayTo(kMaxRecordActions);
+            replayTo(gProgress.applied < gClosingFrom && gClosingFrom < gRecord.actionCount ? gClosingFrom
+                                                                                            : kMaxRecordActions);
             break;
         default:
             if (key.sym >= SDLK_1 && key.sym <= SDLK_4) {
@@ -210,6 +242,11 @@ void handleEvent(const SDL_Event& ev) {
             stepOnce();
             gPlayer.nextAt = now + kStepMs[gPlayer.speed];
             busy = true;
+            // Playing stops on the match's last picture.
+            if (atMatchEnd()) {
+                gPlayer.playing = false;
+                redraw();
+            }
         }
         const bool moving = panelMoving(gEnd.console) || isAnimating(gEnd.game);
         if (moving) redraw();
@@ -253,6 +290,7 @@ int main(int argc, char** argv) {
     clockUpdate(SDL_GetTicks());
     std::printf("Replay of %s: %d actions, %d digests%s\n", gPath, gRecord.actionCount, gRecord.digestCount,
                 gRecord.stopLine ? " (the record is damaged)" : "");
+    gClosingFrom = closingClicksFrom(gRecord);
     replayTo(1);
     gEnd.console.panelLines.current = -4;
     startPanelAnimation(gEnd.console, 4, 600);

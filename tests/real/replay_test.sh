@@ -3,8 +3,8 @@
 # the League, the server) against the computer player (Harrowmere) sets up
 # and concedes before its first move, while every ship of Harrowmere is
 # still face down on its screen. The window records the match into
-# matches/; warboard-replay of that record, jumped to its end, must show the
-# same final screen as the window did (pixels of the scene compared; the
+# matches/; warboard-replay of that record, jumped to the match's end, must
+# show the same final screen as the window did (pixels of the scene compared; the
 # console and the status line, which tell different things, are left out).
 # warboard-replay on a file that is no record ends at once with status 3 and
 # one line.
@@ -79,8 +79,11 @@ replay=$!
 PIDS+=($replay)
 wait_window "$xr" >/dev/null
 sleep 1
+# End goes to the match's last picture: the computer player's click after
+# the concession, which leads into the next match's choice of sides, is left
+# for Right (or a second End).
 DISPLAY=$xr xdotool mousemove 495 470 sleep 0.2 key End
-wait_text "$run/replay.txt" "Replay: End of the record"
+wait_text "$run/replay.txt" "Replay: The match is over after"
 grep -qE "^Replay: ([0-9]+) of \1 digests checked" "$run/replay.txt" || { cat "$run/replay.txt" >&2; fail "not every digest was checked"; }
 DISPLAY=$xr xdotool mousemove 1000 760
 sleep 2.5
@@ -111,6 +114,10 @@ convert "$run/replay_end.png" -crop "$band" +repage "$run/replay_status.png"
 status_pixels=$(compare -metric AE "$run/window_status.png" "$run/replay_status.png" null: 2>&1 | head -n 1 |
   awk '{ print int($1) }')
 [ "$status_pixels" -gt 150 ] || fail "the replay's status line says what the window's said ($status_pixels pixels differ)"
+
+# A second End plays the closing clicks to the record's end.
+DISPLAY=$xr xdotool mousemove 495 470 sleep 0.2 key End
+wait_text "$run/replay.txt" "Replay: End of the record"
 
 DISPLAY=$xr xdotool mousemove 250 250 sleep 0.2 key Escape
 wait_exit "$replay"
